@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvarn {
+
+// Decoders refuse images whose RGBA8 form would exceed this, so hostile dimensions cannot
+// exhaust memory. 256 MiB holds an 8192 x 8192 image.
+inline constexpr std::uint64_t kMaxDecodedImageBytes = 256ull << 20;
+
+}  // namespace kelvarn

@@ -1,0 +1,1 @@
+# Defines kelvarn_window_state.
