@@ -1,0 +1,28 @@
+// One small wrapper per host command, with the argument keys the host expects.
+import { invoke } from './bridge';
+
+export const getClipboardImage = () => invoke<string | null>('get_clipboard_image', {});
+
+export const saveImageToFolder = (folderPath: string, filename: string, base64Data: string) =>
+  invoke<null>('save_image_to_folder', { folderPath, filename, base64Data });
+
+export const saveTextToFolder = (folderPath: string, filename: string, content: string) =>
+  invoke<null>('save_text_to_folder', { folderPath, filename, content });
+
+export const openInExplorer = (path: string) => invoke<null>('open_in_explorer', { path });
+
+export const createFolderPath = (path: string) => invoke<null>('create_folder_path', { path });
+
+export const pathExists = (path: string) => invoke<boolean>('path_exists', { path });
+
+export const minimizeWindow = () => invoke<null>('minimize_window', {});
+
+export const closeWindow = () => invoke<null>('close_window', {});
+
+export const startDragging = () => invoke<null>('plugin:window|start_dragging', {});
+
+// The folder dialog: a path, a list of paths when several may be chosen, or null on cancel.
+export const openFolderDialog = (title: string) =>
+  invoke<string | string[] | null>('plugin:dialog|open', {
+    options: { directory: true, multiple: false, title },
+  });
