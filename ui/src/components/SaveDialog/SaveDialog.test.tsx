@@ -1,0 +1,100 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { SaveDialog } from './SaveDialog';
+import type { SaveMode } from '../../state/types';
+
+function renderDialog(mode: SaveMode = 'text', holsterName: string | null = 'Invoices') {
+  const onConfirm = vi.fn();
+  const onCancel = vi.fn();
+  const view = render(
+    <SaveDialog mode={mode} holsterName={holsterName} onConfirm={onConfirm} onCancel={onCancel} />,
+  );
+  const input = screen.getByPlaceholderText('filename') as HTMLInputElement;
+  return { ...view, input, onConfirm, onCancel };
+}
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('SaveDialog', () => {
+  it.each([
+    ['image', 'Save screenshot', 'screenshot-2025-03-07-091502', '.png'],
+    ['text', 'Save note', 'note-2025-03-07-091502', '.txt'],
+  ] as const)('in %s mode shows its title, default name and extension', (mode, title, name, ex) => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2025, 2, 7, 9, 15, 2));
+    const { input } = renderDialog(mode);
+    expect(screen.getByRole('dialog', { name: title })).toBeTruthy();
+    expect(input.value).toBe(name);
+    expect(screen.getByText(ex)).toBeTruthy();
+  });
+
+  it('focuses the name with all of it selected', () => {
+    const { input } = renderDialog();
+    expect(document.activeElement).toBe(input);
+    expect(input.selectionStart).toBe(0);
+    expect(input.selectionEnd).toBe(input.value.length);
+  });
+
+  it.each([
+    ['Invoices', '→ Invoices'],
+    [null, '→'],
+  ])('names the target holster %j as %j', (holsterName, shown) => {
+    renderDialog('image', holsterName);
+    expect(screen.getByText(shown, { selector: '.save-dialog-target' })).toBeTruthy();
+  });
+
+  it.each([
+    ['Enter', (input: HTMLInputElement) => fireEvent.keyDown(input, { key: 'Enter' })],
+    ['Save', () => fireEvent.click(screen.getByRole('button', { name: 'Save' }))],
+  ])('confirms the trimmed name with %s', (_how, act) => {
+    const { input, onConfirm, onCancel } = renderDialog();
+    fireEvent.input(input, { target: { value: '  report  ' } });
+    act(input);
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+    expect(onConfirm).toHaveBeenCalledWith('report');
+    expect(onCancel).not.toHaveBeenCalled();
+  });
+
+  it.each(['', '   '])('stays open with the name %j', (typed) => {
+    const { input, onConfirm, onCancel } = renderDialog();
+    fireEvent.input(input, { target: { value: typed } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    expect(onConfirm).not.toHaveBeenCalled();
+    expect(onCancel).not.toHaveBeenCalled();
+    expect(screen.getByRole('dialog')).toBeTruthy();
+  });
+
+  it.each([
+    ['Escape', (input: HTMLInputElement) => fireEvent.keyDown(input, { key: 'Escape' })],
+    ['Cancel', () => fireEvent.click(screen.getByRole('button', { name: 'Cancel' }))],
+  ])('cancels with %s', (_how, act) => {
+    const { input, onConfirm, onCancel } = renderDialog();
+    act(input);
+    expect(onCancel).toHaveBeenCalledTimes(1);
+    expect(onConfirm).not.toHaveBeenCalled();
+  });
+
+  it('ignores a click on the overlay outside the card', () => {
+    const { container, onConfirm, onCancel } = renderDialog();
+    fireEvent.click(container.querySelector('.save-dialog-overlay')!);
+    expect(onConfirm).not.toHaveBeenCalled();
+    expect(onCancel).not.toHaveBeenCalled();
+  });
+
+  it('keeps key presses in the name field from reaching the window', () => {
+    const { input } = renderDialog();
+    const seen = vi.fn();
+    window.addEventListener('keydown', seen);
+    try {
+      fireEvent.keyDown(input, { key: 'v', ctrlKey: true });
+      fireEvent.keyDown(input, { key: 'a' });
+    } finally {
+      window.removeEventListener('keydown', seen);
+    }
+    expect(seen).not.toHaveBeenCalled();
+  });
+});
