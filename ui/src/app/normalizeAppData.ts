@@ -1,0 +1,49 @@
+import type { AppData, Holster, Task } from '../state/types';
+import { freshAppData } from './defaultAppData';
+import { effectiveFontSize } from './fontSize';
+
+// The store file may have been edited by hand or damaged: members of the wrong shape fall back to
+// their defaults and malformed list entries are skipped, so the view never meets a value it cannot
+// draw. Members this version does not know are kept and written back untouched.
+
+type JsonObject = Record<string, unknown>;
+
+export function isRecord(value: unknown): value is JsonObject {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+type FieldKind = 'string' | 'boolean';
+
+function hasFields(value: unknown, fields: Record<string, FieldKind>): boolean {
+  return isRecord(value) && Object.entries(fields).every(([key, kind]) => typeof value[key] === kind);
+}
+
+const isTask = (value: unknown): value is Task =>
+  hasFields(value, { id: 'string', text: 'string', done: 'boolean' });
+
+const isHolster = (value: unknown): value is Holster =>
+  hasFields(value, { id: 'string', name: 'string', path: 'string' });
+
+function isSectionHeights(value: unknown): value is [number, number, number] {
+  return (
+    Array.isArray(value) &&
+    value.length === 3 &&
+    value.every((n) => typeof n === 'number' && Number.isFinite(n) && n >= 0)
+  );
+}
+
+export function normalizeAppData(stored: JsonObject): AppData {
+  const data: AppData = { ...freshAppData(), ...stored };
+  const defaults = freshAppData();
+  data.tasks = Array.isArray(stored.tasks) ? stored.tasks.filter(isTask) : defaults.tasks;
+  data.holsters = Array.isArray(stored.holsters)
+    ? stored.holsters.filter(isHolster)
+    : defaults.holsters;
+  if (typeof data.scratchpad !== 'string') data.scratchpad = defaults.scratchpad;
+  if (typeof data.activeHolsterId !== 'string') data.activeHolsterId = null;
+  data.sectionHeights = isSectionHeights(stored.sectionHeights)
+    ? [...stored.sectionHeights]
+    : defaults.sectionHeights;
+  data.fontSize = effectiveFontSize(stored.fontSize);
+  return data;
+}

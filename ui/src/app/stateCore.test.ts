@@ -1,0 +1,190 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { AppData } from '../state/types';
+import { installFakeHost, removeFakeHost } from './testing/fakeHost';
+
+// Each test gets a fresh module graph, so the cached store handle starts empty.
+async function core() {
+  vi.resetModules();
+  const [store, load, save, schedule, defaults] = await Promise.all([
+    import('./getStore'),
+    import('./loadAppData'),
+    import('./saveAppData'),
+    import('./scheduleSave'),
+    import('./defaultAppData'),
+  ]);
+  return { ...store, ...load, ...save, ...schedule, ...defaults };
+}
+
+const DEFAULTS = {
+  tasks: [],
+  holsters: [],
+  scratchpad: '',
+  activeHolsterId: null,
+  sectionHeights: [25, 50, 25],
+  fontSize: 13,
+};
+
+afterEach(() => {
+  removeFakeHost();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('getStore', () => {
+  it('opens kelvarn.json once without auto-saving and hands out the same handle', async () => {
+    const host = installFakeHost();
+    const { getStore } = await core();
+    const [first, second] = await Promise.all([getStore(), getStore()]);
+    expect(await getStore()).toBe(first);
+    expect(second).toBe(first);
+    expect(host.calls('plugin:store|load')).toEqual([
+      { path: 'kelvarn.json', options: { autoSave: false, defaults: {} } },
+    ]);
+  });
+
+  it('does not remember a failed open', async () => {
+    const host = installFakeHost({ loadError: 'cannot open' });
+    const { getStore } = await core();
+    await expect(getStore()).rejects.toBe('cannot open');
+    await expect(getStore()).rejects.toBe('cannot open');
+    expect(host.calls('plugin:store|load')).toHaveLength(2);
+  });
+});
+
+describe('loadAppData', () => {
+  const cases: { name: string; stored?: unknown; loadError?: string; expected: object }[] = [
+    { name: 'no stored value', expected: DEFAULTS },
+    { name: 'a stored null', stored: null, expected: DEFAULTS },
+    { name: 'a stored array', stored: [1, 2], expected: DEFAULTS },
+    { name: 'a stored string', stored: 'appData', expected: DEFAULTS },
+    { name: 'a store that cannot be opened', loadError: 'boom', expected: DEFAULTS },
+    {
+      name: 'only tasks stored',
+      stored: { tasks: [{ id: 'a', text: 'A', done: true }] },
+      expected: { ...DEFAULTS, tasks: [{ id: 'a', text: 'A', done: true }] },
+    },
+    {
+      name: 'a member this version does not know',
+      stored: { fontSize: 15, theme: { x: 1 } },
+      expected: { ...DEFAULTS, fontSize: 15, theme: { x: 1 } },
+    },
+    {
+      name: 'fractional section heights',
+      stored: { sectionHeights: [33.6046511627907, 41.3953488372093, 25] },
+      expected: { ...DEFAULTS, sectionHeights: [33.6046511627907, 41.3953488372093, 25] },
+    },
+    {
+      name: 'members of the wrong shape',
+      stored: {
+        tasks: 'x',
+        holsters: [{ id: 'h', name: 'H', path: '/h' }, { id: 7 }, null],
+        scratchpad: 5,
+        activeHolsterId: 3,
+        sectionHeights: [50, 50],
+        fontSize: 400,
+      },
+      expected: { ...DEFAULTS, holsters: [{ id: 'h', name: 'H', path: '/h' }], fontSize: 17 },
+    },
+    { name: 'a null text size', stored: { fontSize: null }, expected: DEFAULTS },
+  ];
+
+  it.each(cases)('yields the right state for $name', async ({ stored, loadError, expected }) => {
+    const host = installFakeHost({ appData: stored, loadError });
+    const { loadAppData } = await core();
+    const errors = vi.spyOn(console, 'error');
+    expect(await loadAppData()).toEqual(expected);
+    expect(errors).not.toHaveBeenCalled();
+    expect(host.saves).toEqual([]);
+  });
+
+  it('never hands out the shared defaults', async () => {
+    installFakeHost();
+    const { loadAppData, defaultAppData } = await core();
+    const loaded = await loadAppData();
+    loaded.tasks.push({ id: 'x', text: 'x', done: false });
+    loaded.sectionHeights[0] = 90;
+    expect(defaultAppData.tasks).toEqual([]);
+    expect(defaultAppData.sectionHeights).toEqual([25, 50, 25]);
+  });
+});
+
+describe('saveAppData', () => {
+  it('sets appData and saves the store', async () => {
+    const host = installFakeHost();
+    const { saveAppData, freshAppData } = await core();
+    const data = { ...freshAppData(), scratchpad: 'hello' };
+    await saveAppData(data);
+    expect(host.saves).toEqual([data]);
+  });
+
+  it.each([
+    { name: 'the store cannot be opened', loadError: 'no folder' },
+    { name: 'the write fails', saveError: 'Permission denied (os error 13)' },
+  ])('logs "Failed to save:" and resolves when $name', async ({ loadError, saveError }) => {
+    installFakeHost({ loadError, saveError });
+    const { saveAppData, freshAppData } = await core();
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await expect(saveAppData(freshAppData())).resolves.toBeUndefined();
+    expect(errors).toHaveBeenCalledWith('Failed to save:', loadError ?? saveError);
+  });
+});
+
+describe('scheduleSave', () => {
+  let saved: AppData[];
+  const save = async (data: AppData) => {
+    saved.push(data);
+  };
+  beforeEach(() => {
+    saved = [];
+    vi.useFakeTimers();
+  });
+
+  it('writes a burst once, 800 ms after its last change, with the last state', async () => {
+    const { createSaveScheduler, freshAppData, SAVE_DEBOUNCE_MS } = await core();
+    expect(SAVE_DEBOUNCE_MS).toBe(800);
+    const scheduler = createSaveScheduler(save);
+    const text = 'a sentence';
+    for (let i = 1; i <= text.length; i++) {
+      scheduler.scheduleSave({ ...freshAppData(), scratchpad: text.slice(0, i) });
+      vi.advanceTimersByTime(500);
+    }
+    expect(saved).toEqual([]);
+    vi.advanceTimersByTime(299);
+    expect(saved).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(saved.map((data) => data.scratchpad)).toEqual([text]);
+  });
+
+  it('flushes a waiting save at once and leaves nothing for the timer', async () => {
+    const { createSaveScheduler, freshAppData } = await core();
+    const scheduler = createSaveScheduler(save);
+    scheduler.scheduleSave({ ...freshAppData(), scratchpad: 'last words' });
+    expect(scheduler.hasPendingSave()).toBe(true);
+    await scheduler.flushPendingSave();
+    expect(saved.map((data) => data.scratchpad)).toEqual(['last words']);
+    expect(scheduler.hasPendingSave()).toBe(false);
+    vi.advanceTimersByTime(5000);
+    await scheduler.flushPendingSave();
+    expect(saved).toHaveLength(1);
+  });
+
+  it('waits for a save that is already under way', async () => {
+    const { createSaveScheduler, freshAppData } = await core();
+    let finishWrite = () => undefined as void;
+    const slowSave = (data: AppData) =>
+      new Promise<void>((resolve) => {
+        saved.push(data);
+        finishWrite = resolve;
+      });
+    const scheduler = createSaveScheduler(slowSave);
+    scheduler.scheduleSave(freshAppData());
+    vi.advanceTimersByTime(800);
+    let flushed = false;
+    const flushing = scheduler.flushPendingSave().then(() => (flushed = true));
+    await Promise.resolve();
+    expect(flushed).toBe(false);
+    finishWrite();
+    await flushing;
+    expect(saved).toHaveLength(1);
+  });
+});

@@ -1,0 +1,68 @@
+import { vi } from 'vitest';
+import type { Mock } from 'vitest';
+
+// An in-memory stand-in for the host behind the bridge: a store with one handle and the program's
+// commands, each answering as the test asks.
+
+type Handler = (args: Record<string, unknown>) => unknown;
+
+export interface FakeHostOptions {
+  appData?: unknown;
+  loadError?: string;
+  saveError?: string;
+  commands?: Record<string, Handler>;
+}
+
+export interface FakeHost {
+  invoke: Mock<(command: string, args: Record<string, unknown>) => Promise<unknown>>;
+  // The appData value of every completed save, in order.
+  saves: unknown[];
+  commands: Record<string, Handler>;
+  requestClose(): Promise<void>;
+  calls(command: string): Record<string, unknown>[];
+}
+
+const copy = <T>(value: T): T => (value === undefined ? value : JSON.parse(JSON.stringify(value)));
+
+export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
+  const memory: Record<string, unknown> = {};
+  if (options.appData !== undefined) memory.appData = copy(options.appData);
+  const saves: unknown[] = [];
+  const commands: Record<string, Handler> = { ...options.commands };
+
+  const answer = async (command: string, args: Record<string, unknown>): Promise<unknown> => {
+    switch (command) {
+      case 'plugin:store|load':
+        if (options.loadError !== undefined) throw options.loadError;
+        return 1;
+      case 'plugin:store|get':
+        return copy(memory[args.key as string]) ?? null;
+      case 'plugin:store|set':
+        memory[args.key as string] = copy(args.value);
+        return null;
+      case 'plugin:store|save':
+        if (options.saveError !== undefined) throw options.saveError;
+        saves.push(copy(memory.appData));
+        return null;
+      default:
+        return commands[command] ? commands[command](args) : null;
+    }
+  };
+
+  const invoke = vi.fn(answer);
+  window.__KELVARN_INTERNALS__ = { invoke };
+  return {
+    invoke,
+    saves,
+    commands,
+    async requestClose() {
+      await window.__KELVARN_INTERNALS__?.onCloseRequested?.();
+    },
+    calls: (command) =>
+      invoke.mock.calls.filter(([name]) => name === command).map(([, args]) => args),
+  };
+}
+
+export function removeFakeHost(): void {
+  delete window.__KELVARN_INTERNALS__;
+}
