@@ -1,0 +1,173 @@
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { useState } from 'preact/hooks';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { Task } from '../../state/types';
+import { TaskList } from './TaskList';
+
+afterEach(cleanup);
+
+const task = (id: string, done = false): Task => ({ id, text: id.toUpperCase(), done });
+
+// Keeps the list like the root does, and records every array handed over.
+function setup(initial: Task[]) {
+  const changes: Task[][] = [];
+  function Harness() {
+    const [tasks, setTasks] = useState(initial);
+    return (
+      <TaskList
+        tasks={tasks}
+        onChange={(next) => {
+          changes.push(next);
+          setTasks(next);
+        }}
+      />
+    );
+  }
+  const view = render(<Harness />);
+  const rows = () => Array.from(view.container.querySelectorAll('li'));
+  const shown = () => rows().map((row) => row.querySelector('.task-row__text')?.textContent);
+  const row = (text: string) => rows().find((r) => r.textContent?.includes(text))!;
+  const last = () => changes[changes.length - 1];
+  return { view, changes, rows, shown, row, last };
+}
+
+const addField = () => screen.getByPlaceholderText('Add task...') as HTMLInputElement;
+
+function typeInto(input: HTMLInputElement, text: string) {
+  fireEvent.input(input, { target: { value: text } });
+}
+
+describe('TaskList', () => {
+  it('shows the header count of open tasks and the empty text', () => {
+    const empty = setup([]);
+    expect(screen.getByText('No tasks yet')).toBeTruthy();
+    expect(screen.getByText('0 left')).toBeTruthy();
+    empty.view.unmount();
+    setup([task('a', true), task('b'), task('c')]);
+    expect(screen.getByText('2 left')).toBeTruthy();
+    expect(screen.queryByText('No tasks yet')).toBeNull();
+  });
+
+  it('adds a trimmed task with Enter and clears the field', () => {
+    const t = setup([task('a')]);
+    typeInto(addField(), '  write report  ');
+    fireEvent.keyDown(addField(), { key: 'Enter' });
+    expect(t.last().map((x) => x.text)).toEqual(['A', 'write report']);
+    expect(t.last()[1]).toMatchObject({ done: false, id: expect.stringMatching(/^[0-9a-z]{7}$/) });
+    expect(addField().value).toBe('');
+  });
+
+  it('ignores an empty add, keeps what was typed, and clears on Escape', () => {
+    const t = setup([]);
+    typeInto(addField(), '   ');
+    fireEvent.keyDown(addField(), { key: 'Enter' });
+    expect(t.changes).toEqual([]);
+    expect(addField().value).toBe('   ');
+    fireEvent.keyDown(addField(), { key: 'Escape' });
+    expect(addField().value).toBe('');
+  });
+
+  it('ticking moves a task below the open ones and unticking brings it back to its place', () => {
+    const t = setup([task('a'), task('b'), task('c')]);
+    const box = () => t.row('A').querySelector('[role="checkbox"]') as HTMLElement;
+    expect(box().getAttribute('aria-checked')).toBe('false');
+    fireEvent.click(box());
+    expect(t.shown()).toEqual(['B', 'C', 'A']);
+    expect(box().getAttribute('aria-checked')).toBe('true');
+    expect(box().textContent).toBe('✓');
+    expect(t.last().map((x) => x.id)).toEqual(['a', 'b', 'c']);
+    fireEvent.click(box());
+    expect(t.shown()).toEqual(['A', 'B', 'C']);
+  });
+
+  it('deletes with the delete button', () => {
+    const t = setup([task('a'), task('b')]);
+    fireEvent.click(t.row('A').querySelector('[aria-label="Delete task"]')!);
+    expect(t.last()).toEqual([task('b')]);
+  });
+
+  describe('editing', () => {
+    function startEditing(t: ReturnType<typeof setup>, text: string) {
+      fireEvent.dblClick(screen.getByText(text));
+      const input = t.view.container.querySelector('.task-row__edit') as HTMLInputElement;
+      expect(document.activeElement).toBe(input);
+      return input;
+    }
+
+    it.each([
+      ['Enter', '  renamed  ', ['renamed', 'B']],
+      ['Enter', '   ', ['B']],
+      ['blur', 'by blur', ['by blur', 'B']],
+      ['blur', '', ['B']],
+    ])('commits on %s with %j', (how, text, want) => {
+      const t = setup([task('a'), task('b')]);
+      const input = startEditing(t, 'A');
+      typeInto(input, text);
+      if (how === 'Enter') fireEvent.keyDown(input, { key: 'Enter' });
+      else fireEvent.focusOut(input);
+      expect(t.changes).toHaveLength(1);
+      expect(t.last().map((x) => x.text)).toEqual(want);
+      expect(t.view.container.querySelector('.task-row__edit')).toBeNull();
+    });
+
+    it('keeps the old text on Escape even after typing, and a later blur changes nothing', () => {
+      const t = setup([task('a', true)]);
+      const input = startEditing(t, 'A');
+      typeInto(input, 'something else');
+      fireEvent.keyDown(input, { key: 'Escape' });
+      fireEvent.focusOut(input);
+      expect(t.changes).toEqual([]);
+      expect(t.shown()).toEqual(['A']);
+    });
+  });
+
+  describe('drag and drop', () => {
+    function drag(t: ReturnType<typeof setup>, from: string, onto: string) {
+      fireEvent.dragStart(t.row(from));
+      fireEvent.dragOver(t.row(onto));
+      expect(t.row(onto).classList.contains('is-drag-over')).toBe(true);
+      fireEvent.drop(t.row(onto));
+    }
+    const abcd = () => [task('a'), task('b'), task('c'), task('d')];
+
+    it.each([
+      ['A onto C', abcd(), 'A', 'C', ['b', 'c', 'a', 'd']],
+      ['D onto B', abcd(), 'D', 'B', ['a', 'd', 'b', 'c']],
+      ['C onto A with B done', [task('a'), task('b', true), task('c')], 'C', 'A', ['c', 'a', 'b']],
+    ])('%s reorders by stored position', (_name, tasks, from, onto, want) => {
+      const t = setup(tasks);
+      drag(t, from, onto);
+      expect(t.last().map((x) => x.id)).toEqual(want);
+      expect(t.view.container.querySelector('.is-drag-over')).toBeNull();
+    });
+
+    it('shows C, A, B after C is dropped onto A with B done', () => {
+      const t = setup([task('a'), task('b', true), task('c')]);
+      expect(t.shown()).toEqual(['A', 'C', 'B']);
+      drag(t, 'C', 'A');
+      expect(t.shown()).toEqual(['C', 'A', 'B']);
+    });
+
+    it('B onto B moves nothing and removes the highlight', () => {
+      const t = setup(abcd());
+      drag(t, 'B', 'B');
+      expect(t.changes).toEqual([]);
+      expect(t.view.container.querySelector('.is-drag-over')).toBeNull();
+    });
+
+    it('a drop without a drag from this list moves nothing', () => {
+      const t = setup(abcd());
+      fireEvent.dragOver(t.row('B'));
+      fireEvent.drop(t.row('B'));
+      expect(t.changes).toEqual([]);
+    });
+
+    it('leaving a row removes its highlight', () => {
+      const t = setup(abcd());
+      fireEvent.dragStart(t.row('A'));
+      fireEvent.dragOver(t.row('C'));
+      fireEvent.dragLeave(t.row('C'));
+      expect(t.row('C').classList.contains('is-drag-over')).toBe(false);
+    });
+  });
+});

@@ -1,0 +1,77 @@
+import { memo } from 'preact/compat';
+import type { Task } from '../../state/types';
+import { TaskEditField } from './TaskEditField';
+
+// Stable callbacks keyed by id: a row re-renders only when its own task or flags change.
+export interface TaskRowActions {
+  toggle(id: string): void;
+  remove(id: string): void;
+  startEdit(id: string): void;
+  commitEdit(id: string, text: string): void;
+  cancelEdit(): void;
+  dragStart(id: string, event: DragEvent): void;
+  dragOver(id: string, event: DragEvent): void;
+  dragLeave(id: string): void;
+  drop(id: string, event: DragEvent): void;
+  dragEnd(): void;
+}
+
+export interface TaskRowProps {
+  task: Task;
+  editing: boolean;
+  dragOver: boolean;
+  actions: TaskRowActions;
+}
+
+function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) {
+  const classes = ['task-row', 'transition-fast'];
+  if (task.done) classes.push('is-done');
+  if (dragOver) classes.push('is-drag-over');
+  return (
+    <li
+      class={classes.join(' ')}
+      draggable={!editing}
+      onDragStart={(event) => actions.dragStart(task.id, event)}
+      onDragOver={(event) => actions.dragOver(task.id, event)}
+      onDragLeave={() => actions.dragLeave(task.id)}
+      onDrop={(event) => actions.drop(task.id, event)}
+      onDragEnd={() => actions.dragEnd()}
+    >
+      <span class="task-row__grip" aria-hidden="true">
+        ⠿
+      </span>
+      <button
+        type="button"
+        class="task-row__check transition-fast"
+        role="checkbox"
+        aria-checked={task.done}
+        aria-label={task.text}
+        onClick={() => actions.toggle(task.id)}
+      >
+        {task.done ? '✓' : ''}
+      </button>
+      {editing ? (
+        <TaskEditField
+          initialText={task.text}
+          onCommit={(text) => actions.commitEdit(task.id, text)}
+          onCancel={actions.cancelEdit}
+        />
+      ) : (
+        <span class="task-row__text" onDblClick={() => actions.startEdit(task.id)}>
+          {task.text}
+        </span>
+      )}
+      <button
+        type="button"
+        class="task-row__delete transition-fast"
+        title="Delete task"
+        aria-label="Delete task"
+        onClick={() => actions.remove(task.id)}
+      >
+        ✕
+      </button>
+    </li>
+  );
+}
+
+export const TaskRow = memo(TaskRowView);

@@ -1,0 +1,97 @@
+import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
+import type { FakeHost } from '../../app/testing/fakeHost';
+import { TitleBar } from './TitleBar';
+
+let host: FakeHost;
+beforeEach(() => {
+  host = installFakeHost({
+    commands: {
+      minimize_window: () => Promise.reject('no window'),
+    },
+  });
+});
+afterEach(() => {
+  cleanup();
+  removeFakeHost();
+});
+
+function setup() {
+  const onFontSizeChange = vi.fn();
+  const onClose = vi.fn();
+  const view = render(
+    <div>
+      <TitleBar fontSize={13} onFontSizeChange={onFontSizeChange} onClose={onClose} />
+      <p>elsewhere</p>
+    </div>,
+  );
+  const menu = () => view.container.querySelector('.text-size-menu');
+  return { view, menu, onFontSizeChange, onClose };
+}
+
+const press = (element: Element) => {
+  fireEvent.mouseDown(element);
+  fireEvent.mouseUp(element);
+  fireEvent.click(element);
+};
+
+describe('TitleBar', () => {
+  it('shows the mark, the name and the three window buttons', () => {
+    setup();
+    expect(screen.getByText('⬡')).toBeTruthy();
+    expect(screen.getByText('Kelvarn')).toBeTruthy();
+    for (const name of ['Settings', 'Minimize', 'Close']) {
+      expect(screen.getByRole('button', { name }).getAttribute('title')).toBe(name);
+    }
+  });
+
+  it('toggles the menu with the settings button', () => {
+    const t = setup();
+    press(screen.getByTitle('Settings'));
+    expect(t.menu()).not.toBeNull();
+    press(screen.getByTitle('Settings'));
+    expect(t.menu()).toBeNull();
+  });
+
+  it('stays open while sizes change and closes on a press anywhere else', () => {
+    const t = setup();
+    press(screen.getByTitle('Settings'));
+    press(screen.getByTitle('15px'));
+    press(screen.getByTitle('Increase text size'));
+    press(t.menu()!.querySelector('.text-size-menu__caption')!);
+    expect(t.menu()).not.toBeNull();
+    expect(t.onFontSizeChange.mock.calls).toEqual([[15], [14]]);
+    press(screen.getByText('elsewhere'));
+    expect(t.menu()).toBeNull();
+  });
+
+  it('closes the menu on a press on the bar itself', () => {
+    const t = setup();
+    press(screen.getByTitle('Settings'));
+    press(screen.getByText('Kelvarn'));
+    expect(t.menu()).toBeNull();
+  });
+
+  it('asks the host to move the window on a primary press on the bar only', () => {
+    const t = setup();
+    const moves = () => host.calls('plugin:window|start_dragging').length;
+    fireEvent.mouseDown(screen.getByText('Kelvarn'), { button: 0 });
+    expect(moves()).toBe(1);
+    fireEvent.mouseDown(screen.getByText('Kelvarn'), { button: 2 });
+    fireEvent.mouseDown(screen.getByTitle('Minimize'), { button: 0 });
+    press(screen.getByTitle('Settings'));
+    fireEvent.mouseDown(t.menu()!, { button: 0 });
+    expect(moves()).toBe(1);
+  });
+
+  it('minimizes through the host, ignoring a failure, and leaves closing to its owner', async () => {
+    const t = setup();
+    fireEvent.click(screen.getByTitle('Minimize'));
+    await Promise.resolve();
+    expect(host.calls('minimize_window')).toHaveLength(1);
+    fireEvent.click(screen.getByTitle('Close'));
+    expect(t.onClose).toHaveBeenCalledTimes(1);
+    expect(host.calls('close_window')).toHaveLength(0);
+  });
+});

@@ -1,0 +1,93 @@
+import { memo } from 'preact/compat';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { minimizeWindow, startDragging } from '../../lib/commands';
+import { TextSizeMenu } from '../TextSizeMenu/TextSizeMenu';
+import './TitleBar.css';
+
+export interface TitleBarProps {
+  fontSize: number;
+  onFontSizeChange(size: number): void;
+  onClose(): void;
+}
+
+const ignore = () => undefined;
+
+// The web view does not move a frameless window by itself: a press on the bar (outside its
+// buttons and the open menu) asks the host to move the window with the pointer.
+function isDragPress(event: MouseEvent): boolean {
+  const target = event.target;
+  return (
+    event.button === 0 && !(target instanceof Element && target.closest('.no-drag, button') !== null)
+  );
+}
+
+function TitleBarView({ fontSize, onFontSizeChange, onClose }: TitleBarProps) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const settingsRef = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => {
+    if (!menuOpen) return;
+    const onPress = (event: MouseEvent) => {
+      const target = event.target as Node | null;
+      if (target && (panelRef.current?.contains(target) || settingsRef.current?.contains(target))) {
+        return;
+      }
+      setMenuOpen(false);
+    };
+    window.addEventListener('mousedown', onPress, true);
+    return () => window.removeEventListener('mousedown', onPress, true);
+  }, [menuOpen]);
+
+  return (
+    <header
+      class="title-bar"
+      onMouseDown={(event) => {
+        if (isDragPress(event)) startDragging().catch(ignore);
+      }}
+    >
+      <div class="title-bar__brand">
+        <span class="title-bar__glyph" aria-hidden="true">
+          ⬡
+        </span>
+        <span class="title-bar__name">Kelvarn</span>
+      </div>
+      <div class="title-bar__buttons no-drag">
+        <button
+          ref={settingsRef}
+          type="button"
+          class={`title-bar__button title-bar__settings transition-fast${menuOpen ? ' is-open' : ''}`}
+          title="Settings"
+          aria-label="Settings"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+        >
+          ···
+        </button>
+        <button
+          type="button"
+          class="title-bar__button title-bar__minimize transition-fast"
+          title="Minimize"
+          aria-label="Minimize"
+          onClick={() => void minimizeWindow().catch(ignore)}
+        >
+          ─
+        </button>
+        <button
+          type="button"
+          class="title-bar__button title-bar__close transition-fast"
+          title="Close"
+          aria-label="Close"
+          onClick={onClose}
+        >
+          ✕
+        </button>
+      </div>
+      {menuOpen && (
+        <TextSizeMenu fontSize={fontSize} onChange={onFontSizeChange} panelRef={panelRef} />
+      )}
+    </header>
+  );
+}
+
+export const TitleBar = memo(TitleBarView);
