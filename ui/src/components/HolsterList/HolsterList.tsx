@@ -1,0 +1,138 @@
+import { memo } from 'preact/compat';
+import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
+import { createFolderPath, openInExplorer } from '../../lib/commands';
+import { joinPath, lastPathPart } from '../../lib/paths';
+import { newId } from '../../state/newId';
+import type { Holster } from '../../state/types';
+import { AddHolsterFooter } from './AddHolsterFooter';
+import { HolsterRow, type HolsterLook, type HolsterRowActions } from './HolsterRow';
+import { pickFolder } from './pickFolder';
+import { useMissingHolsters } from './useMissingHolsters';
+import './HolsterList.css';
+
+export interface HolsterListProps {
+  holsters: Holster[];
+  activeHolsterId: string | null;
+  onHolstersChange(holsters: Holster[]): void;
+  onActiveChange(id: string | null): void;
+}
+
+function HolsterListSection(props: HolsterListProps) {
+  const { holsters, activeHolsterId } = props;
+  // The flows finish after a dialog or a command has replied; by then they must build on the
+  // list as it is, not as it was when they started.
+  const latest = useRef(props);
+  latest.current = props;
+
+  const [missingIds, unmark] = useMissingHolsters(holsters);
+  const [renamingId, setRenamingId] = useState<string | null>(null);
+  const [dragOverId, setDragOverId] = useState<string | null>(null);
+
+  const addHolster = useCallback((name: string, path: string) => {
+    const holster: Holster = { id: newId(), name, path };
+    latest.current.onHolstersChange([...latest.current.holsters, holster]);
+    latest.current.onActiveChange(holster.id);
+  }, []);
+
+  const updateHolster = useCallback((id: string, change: Partial<Holster>) => {
+    const { holsters, onHolstersChange } = latest.current;
+    onHolstersChange(holsters.map((h) => (h.id === id ? { ...h, ...change } : h)));
+  }, []);
+
+  const linkFolder = useCallback(async () => {
+    const path = await pickFolder();
+    if (path === null) return false;
+    addHolster(lastPathPart(path), path);
+    return true;
+  }, [addHolster]);
+
+  const createFolder = useCallback(
+    async (typed: string) => {
+      const name = typed.trim();
+      if (name === '') return false;
+      const parent = await pickFolder();
+      if (parent === null) return false;
+      const path = joinPath(parent, name);
+      try {
+        await createFolderPath(path);
+        addHolster(name, path);
+      } catch (error) {
+        console.error('Failed to create folder:', error);
+      }
+      return true;
+    },
+    [addHolster],
+  );
+
+  const actions = useMemo<HolsterRowActions>(
+    () => ({
+      activate: (id) => latest.current.onActiveChange(id),
+      startRename: setRenamingId,
+      commitRename: (id, text) => {
+        const name = text.trim();
+        if (name !== '') updateHolster(id, { name });
+        setRenamingId(null);
+      },
+      cancelRename: () => setRenamingId(null),
+      relink: async (id) => {
+        const path = await pickFolder();
+        if (path === null) return;
+        updateHolster(id, { path });
+        unmark(id);
+      },
+      open: (path) => {
+        openInExplorer(path).catch(() => {});
+      },
+      remove: (id) => {
+        const { holsters, activeHolsterId, onHolstersChange, onActiveChange } = latest.current;
+        onHolstersChange(holsters.filter((h) => h.id !== id));
+        if (activeHolsterId === id) onActiveChange(null);
+      },
+      dragOver: setDragOverId,
+      dragLeave: (id) => setDragOverId((current) => (current === id ? null : current)),
+      drop: () => setDragOverId(null),
+    }),
+    [updateHolster, unmark],
+  );
+
+  const lookOf = (id: string): HolsterLook =>
+    missingIds.has(id) ? 'missing' : id === activeHolsterId ? 'active' : 'plain';
+  const canPaste =
+    activeHolsterId !== null &&
+    !missingIds.has(activeHolsterId) &&
+    holsters.some((h) => h.id === activeHolsterId);
+
+  return (
+    <div class="holster-list">
+      <div class="holster-header">
+        <span class="section-label">Holsters</span>
+        {canPaste && <span class="holster-hint">Ctrl+V to paste image</span>}
+      </div>
+      <div class="holster-scroll">
+        {holsters.length === 0 ? (
+          <div class="holster-empty">
+            <p>No holsters yet</p>
+            <p class="text-xxs">Link or create a folder</p>
+          </div>
+        ) : (
+          <ul class="holster-rows" aria-label="Holsters">
+            {holsters.map((holster) => (
+              <HolsterRow
+                key={holster.id}
+                holster={holster}
+                look={lookOf(holster.id)}
+                dragOver={dragOverId === holster.id}
+                renaming={renamingId === holster.id}
+                actions={actions}
+              />
+            ))}
+          </ul>
+        )}
+      </div>
+      <AddHolsterFooter onLink={linkFolder} onCreate={createFolder} />
+    </div>
+  );
+}
+
+// Memoised so that typing in the scratchpad does not re-render the list.
+export const HolsterList = memo(HolsterListSection);

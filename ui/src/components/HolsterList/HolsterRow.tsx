@@ -1,0 +1,134 @@
+import { memo } from 'preact/compat';
+import type { Holster } from '../../state/types';
+import { HolsterNameField } from './HolsterNameField';
+
+export type HolsterLook = 'missing' | 'active' | 'plain';
+
+// One stable object for every row, so that a row re-renders only when its own look changes.
+export interface HolsterRowActions {
+  activate(id: string): void;
+  startRename(id: string): void;
+  commitRename(id: string, text: string): void;
+  cancelRename(): void;
+  relink(id: string): void;
+  open(path: string): void;
+  remove(id: string): void;
+  dragOver(id: string): void;
+  dragLeave(id: string): void;
+  drop(): void;
+}
+
+interface HolsterRowProps {
+  holster: Holster;
+  look: HolsterLook;
+  dragOver: boolean;
+  renaming: boolean;
+  actions: HolsterRowActions;
+}
+
+interface RowButtonProps {
+  kind: string;
+  title: string;
+  text: string;
+  // A lone glyph says nothing to a screen reader: such a button is named by its tooltip.
+  glyph: boolean;
+  onPress(): void;
+}
+
+// Clicks on a row's own buttons are not clicks on the row.
+function RowButton({ kind, title, text, glyph, onPress }: RowButtonProps) {
+  return (
+    <button
+      type="button"
+      class={`holster-button ${kind} transition-fast`}
+      title={title}
+      aria-label={glyph ? title : undefined}
+      onClick={(event) => {
+        event.stopPropagation();
+        onPress();
+      }}
+    >
+      {text}
+    </button>
+  );
+}
+
+function HolsterRowView({ holster, look, dragOver, renaming, actions }: HolsterRowProps) {
+  const { id, name, path } = holster;
+  const missing = look === 'missing';
+  const classes = ['holster-row', 'transition-fast', `holster-row--${look}`];
+  if (dragOver) classes.push('holster-row--drag-over');
+
+  return (
+    <li
+      class={classes.join(' ')}
+      aria-current={look === 'active' ? 'true' : undefined}
+      onClick={() => {
+        if (!missing) actions.activate(id);
+      }}
+      onDragOver={(event) => {
+        event.preventDefault();
+        actions.dragOver(id);
+      }}
+      onDragLeave={() => actions.dragLeave(id)}
+      onDrop={(event) => {
+        // Nothing dropped here is kept; this also stops the page from opening a dropped file.
+        event.preventDefault();
+        actions.drop();
+      }}
+    >
+      {look === 'active' && <span class="holster-marker" aria-hidden="true" />}
+      <span class="holster-icon" aria-hidden="true">
+        {missing ? '⚠️' : '📁'}
+      </span>
+      <div class="holster-text">
+        {renaming ? (
+          <HolsterNameField
+            name={name}
+            onCommit={(text) => actions.commitRename(id, text)}
+            onCancel={actions.cancelRename}
+          />
+        ) : (
+          <div
+            class="holster-name"
+            title={path}
+            onDblClick={(event) => {
+              event.stopPropagation();
+              if (!missing) actions.startRename(id);
+            }}
+          >
+            <span class="holster-name-text">{name}</span>
+            {missing && <span class="holster-missing-note text-xxs">· folder missing</span>}
+          </div>
+        )}
+        <div class="holster-path text-xxs">{path}</div>
+      </div>
+      {missing ? (
+        <RowButton
+          kind="holster-relink text-xxs"
+          title="Re-link to new folder location"
+          text="re-link"
+          glyph={false}
+          onPress={() => actions.relink(id)}
+        />
+      ) : (
+        <RowButton
+          kind="holster-open"
+          title="Open in Explorer"
+          text="↗"
+          glyph
+          onPress={() => actions.open(path)}
+        />
+      )}
+      <RowButton
+        kind="holster-remove text-xxs"
+        title="Remove holster"
+        text="✕"
+        glyph
+        onPress={() => actions.remove(id)}
+      />
+    </li>
+  );
+}
+
+export const HolsterRow = memo(HolsterRowView);
