@@ -1,0 +1,129 @@
+// One run of the program under WebDriver, with its own user folders, session bus and driver.
+import { test } from 'node:test';
+import { existsSync } from 'node:fs';
+import { ensure_display } from './display.mjs';
+import { make_user_dirs, program_binary, user_env } from './paths.mjs';
+import { start_session_bus } from './session_bus.mjs';
+import { start_driver, create_session, find_program_pid, within } from './webdriver.mjs';
+import { wait_until, is_alive, sleep } from './processes.mjs';
+import { keep_evidence } from './evidence.mjs';
+
+const CALL_TIMEOUT_MS = 15000;
+
+// Calls the page's bridge and reports the outcome as data: {ok: true, v} or {ok: false, e}.
+const INVOKE_SCRIPT = `
+  const [command, args] = arguments;
+  return window.__KELVARN_INTERNALS__.invoke(command, args).then(
+    (v) => ({ ok: true, v: v === undefined ? null : v }),
+    (e) => ({ ok: false, e }));`;
+
+export class App {
+  constructor(fields) {
+    Object.assign(this, fields);
+  }
+
+  async invoke(command, args = {}) {
+    return within(
+      this.session.executeScript(INVOKE_SCRIPT, command, args),
+      CALL_TIMEOUT_MS,
+      `invoke ${command}`,
+    );
+  }
+
+  async script(source, ...args) {
+    return within(this.session.executeScript(source, ...args), CALL_TIMEOUT_MS, 'a page script');
+  }
+
+  // Waits for the entry page to have run its scripts and for the bridge to be in place.
+  async wait_for_page() {
+    await wait_until(
+      () =>
+        this.script(
+          'return document.readyState === "complete" && typeof window.__KELVARN_INTERNALS__ === "object"',
+        ),
+      { timeout_ms: 20000, what: 'the entry page and its bridge' },
+    );
+  }
+
+  async navigate(url) {
+    await within(this.session.get(url), CALL_TIMEOUT_MS, `navigate to ${url}`);
+    await this.wait_for_page();
+  }
+
+  // Resolves true once the program process has ended, false if it still runs at the deadline.
+  async wait_for_exit(timeout_ms = 10000) {
+    if (this.pid === null) throw new Error('the program process was not found');
+    try {
+      await wait_until(() => !is_alive(this.pid), { timeout_ms, what: 'the program to exit' });
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  output() {
+    return this.driver.child.output;
+  }
+
+  async close() {
+    if (this.closed_) return;
+    this.closed_ = true;
+    // Ending the session ends the program; a program that already exited makes this fail.
+    if (this.pid !== null && is_alive(this.pid)) {
+      await within(this.session.quit(), 15000, 'ending the WebDriver session').catch(() => {});
+    }
+    if (this.pid !== null && is_alive(this.pid)) {
+      process.kill(this.pid, 'SIGKILL');
+      await sleep(100);
+    }
+    await this.driver.stop();
+    await this.bus.stop();
+    this.dirs.remove();
+  }
+}
+
+export async function launch({ args = ['--automation'], env = {} } = {}) {
+  const binary = program_binary();
+  if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} is missing`);
+  const display = await ensure_display();
+  const dirs = make_user_dirs();
+  const cleanups = [() => dirs.remove()];
+  try {
+    const bus = await start_session_bus(dirs);
+    cleanups.unshift(() => bus.stop());
+    const driver = await start_driver(user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: bus.address, ...env }));
+    cleanups.unshift(() => driver.stop());
+    const session = await create_session(driver, binary, args).catch((error) => {
+      throw new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
+    });
+    const pid = find_program_pid(driver, binary);
+    const app = new App({ binary, display, dirs, bus, driver, session, pid, closed_: false });
+    cleanups.length = 0;
+    try {
+      await app.wait_for_page();
+    } catch (error) {
+      await app.close();
+      throw error;
+    }
+    return app;
+  } catch (error) {
+    for (const cleanup of cleanups) await cleanup();
+    throw error;
+  }
+}
+
+// A test with a freshly started program. On failure a screenshot and the program's output are
+// kept; the program and everything started for it are always stopped.
+export function app_test(name, body, { launch_options = {}, ...options } = {}) {
+  return test(name, options, async (t) => {
+    const app = await launch(launch_options);
+    try {
+      await body(app, t);
+    } catch (error) {
+      await keep_evidence(name, app.display, { output: app.output() });
+      throw error;
+    } finally {
+      await app.close();
+    }
+  });
+}

@@ -1,0 +1,78 @@
+// X11 views of the program's window, the way a user or a window manager sees it.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { run, wait_until } from './processes.mjs';
+import { REPO_ROOT } from './paths.mjs';
+
+async function x(command, args, display) {
+  const result = await run(command, args, { env: { ...process.env, DISPLAY: display }, timeout_ms: 10000 });
+  if (result.code !== 0) {
+    throw new Error(`${command} ${args.join(' ')} failed (${result.code}): ${result.stderr.trim()}`);
+  }
+  return result.stdout;
+}
+
+// The visible top-level window titled `title` (GTK also keeps a hidden 10x10 leader window).
+export async function find_window(display, title = 'Kelvarn', timeout_ms = 15000) {
+  return wait_until(
+    async () => {
+      const out = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
+        env: { ...process.env, DISPLAY: display },
+      });
+      const ids = out.stdout.split('\n').filter(Boolean);
+      return ids.length === 1 ? ids[0] : null;
+    },
+    { timeout_ms, what: `one visible window titled "${title}"` },
+  );
+}
+
+// Position and size of the window's X window, in root coordinates.
+export async function window_geometry(display, id) {
+  const out = await x('xwininfo', ['-id', id], display);
+  const read = (label) => {
+    const match = new RegExp(`${label}:\\s+(-?\\d+)`).exec(out);
+    if (!match) throw new Error(`xwininfo gave no ${label}`);
+    return Number(match[1]);
+  };
+  return {
+    x: read('Absolute upper-left X'),
+    y: read('Absolute upper-left Y'),
+    width: read('Width'),
+    height: read('Height'),
+  };
+}
+
+// What the window asks a window manager for, from _MOTIF_WM_HINTS: undecorated when the
+// decorations flag (bit 1 of the flags) is set and the decorations field is 0.
+export async function is_undecorated(display, id) {
+  const out = await x('xprop', ['-id', id, '-notype', '_MOTIF_WM_HINTS'], display);
+  const match = /_MOTIF_WM_HINTS\s*=\s*([\d,\s]+)/.exec(out);
+  if (!match) return false;
+  const [flags, , decorations] = match[1].split(',').map((field) => Number(field.trim()));
+  return (flags & 2) !== 0 && decorations === 0;
+}
+
+export async function resize_window(display, id, width, height) {
+  await x('xdotool', ['windowsize', id, String(width), String(height)], display);
+}
+
+let close_helper = null;
+
+// A tiny Xlib program that sends WM_DELETE_WINDOW, so that a close works without a window manager.
+function build_close_helper() {
+  if (close_helper) return close_helper;
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-e2e-tools-'));
+  const output = path.join(dir, 'send_wm_delete');
+  const source = path.join(REPO_ROOT, 'tests', 'e2e', 'tools', 'send_wm_delete.c');
+  execFileSync('cc', ['-O2', '-o', output, source, '-lX11'], { stdio: 'pipe', timeout: 60000 });
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+  close_helper = output;
+  return output;
+}
+
+// Asks the window to close the way a window manager's close button or Alt+F4 would.
+export async function request_close(display, id) {
+  await x(build_close_helper(), [id], display);
+}

@@ -1,0 +1,42 @@
+// The main window as the X server sees it: frameless, 280 wide, width held within 200..700.
+import assert from 'node:assert/strict';
+import { app_test } from './lib/app.mjs';
+import { SCREEN } from './lib/display.mjs';
+import { wait_until } from './lib/processes.mjs';
+import { find_window, is_undecorated, resize_window, window_geometry } from './lib/x11.mjs';
+
+app_test('the window opens undecorated, 280 wide and 900 or screen-high', async (app) => {
+  const id = await find_window(app.display);
+  assert.equal(await is_undecorated(app.display, id), true, 'the window asks for no decorations');
+  const geometry = await window_geometry(app.display, id);
+  assert.equal(geometry.width, 280);
+  // 900 as configured, or the whole screen height once the first-start placement applies.
+  assert.ok(
+    [900, SCREEN.height].includes(geometry.height),
+    `height ${geometry.height} is neither 900 nor ${SCREEN.height}`,
+  );
+});
+
+app_test('resizing keeps the width within 200..700 and leaves the height free', async (app, t) => {
+  const id = await find_window(app.display);
+  const cases = [
+    { asked: 100, width: 200, height: 700 },
+    { asked: 1000, width: 700, height: 800 },
+    { asked: 450, width: 450, height: 600 },
+  ];
+  for (const { asked, width, height } of cases) {
+    await t.test(`width ${asked} becomes ${width}`, async () => {
+      const before = await window_geometry(app.display, id);
+      await resize_window(app.display, id, asked, height);
+      const after = await wait_until(
+        async () => {
+          const now = await window_geometry(app.display, id);
+          return now.width !== before.width && now.height === height ? now : null;
+        },
+        { timeout_ms: 5000, what: `the window to take a new size after asking for ${asked}x${height}` },
+      );
+      assert.equal(after.width, width);
+      assert.equal(after.height, height);
+    });
+  }
+});
