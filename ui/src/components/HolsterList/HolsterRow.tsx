@@ -53,7 +53,8 @@ function RowButton({ kind, title, text, glyph, onPress }: RowButtonProps) {
   );
 }
 
-function HolsterRowView({ holster, look, dragOver, renaming, actions }: HolsterRowProps) {
+// Exported for the tests that count row renders.
+export function HolsterRowView({ holster, look, dragOver, renaming, actions }: HolsterRowProps) {
   const { id, name, path } = holster;
   const missing = look === 'missing';
   const classes = ['holster-row', 'transition-fast', `holster-row--${look}`];
