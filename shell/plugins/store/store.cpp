@@ -1,0 +1,73 @@
+#include "shell/plugins/store/store.h"
+
+#include <exception>
+#include <utility>
+
+#include "common/atomic_file.h"
+#include "shell/plugins/store/store_backup.h"
+#include "shell/plugins/store/store_json_reader.h"
+#include "shell/plugins/store/store_json_writer.h"
+
+namespace kelvarn::store {
+namespace {
+
+const nlohmann::json kNull;
+
+}  // namespace
+
+Store::Store(std::filesystem::path file, nlohmann::json defaults)
+    : file_(std::move(file)),
+      defaults_(defaults.is_object() ? std::move(defaults) : nlohmann::json::object()),
+      data_(defaults_) {
+  StoreFileContent content = read_store_file(file_);
+  keep_aside_before_save_ = content.keep_aside;
+  for (auto& [key, value] : content.object.items()) data_[key] = std::move(value);
+}
+
+const nlohmann::json& Store::get(const std::string& key) const {
+  const auto found = data_.find(key);
+  return found == data_.end() ? kNull : *found;
+}
+
+void Store::set(const std::string& key, nlohmann::json value) {
+  data_[key] = std::move(value);
+}
+
+bool Store::has(const std::string& key) const {
+  return data_.contains(key);
+}
+
+bool Store::erase(const std::string& key) {
+  return data_.erase(key) > 0;
+}
+
+void Store::clear() {
+  data_ = nlohmann::json::object();
+}
+
+void Store::reset() {
+  data_ = defaults_;
+}
+
+std::vector<std::string> Store::keys() const {
+  std::vector<std::string> names;
+  names.reserve(data_.size());
+  for (const auto& [key, value] : data_.items()) names.push_back(key);
+  return names;
+}
+
+Result<void> Store::save() {
+  std::string text;
+  try {
+    text = write_json(data_, JsonLayout::Pretty);
+  } catch (const std::exception& error) {
+    return make_error(std::string("The store could not be written out: ") + error.what());
+  }
+  if (keep_aside_before_save_) {
+    if (auto kept = keep_damaged_file(file_); !kept) return kept;
+    keep_aside_before_save_ = false;
+  }
+  return write_file_atomically(file_, text);
+}
+
+}  // namespace kelvarn::store

@@ -1,0 +1,46 @@
+#pragma once
+
+// One store: a JSON object kept in memory and written whole to its file on demand.
+
+#include <cstddef>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace kelvarn::store {
+
+class Store {
+ public:
+  // Reads the file once; whatever it lacks or cannot give comes from the defaults (an object).
+  Store(std::filesystem::path file, nlohmann::json defaults);
+
+  const std::filesystem::path& file() const { return file_; }
+
+  // Null when the key is absent.
+  const nlohmann::json& get(const std::string& key) const;
+  void set(const std::string& key, nlohmann::json value);
+  bool has(const std::string& key) const;
+  // Whether the key existed.
+  bool erase(const std::string& key);
+  void clear();
+  // Back to the defaults given when the store was opened.
+  void reset();
+  std::vector<std::string> keys() const;
+  const nlohmann::json& entries() const { return data_; }
+  std::size_t length() const { return data_.size(); }
+
+  // Writes the whole content in the store file's form, atomically and for the owner only. A file
+  // that was found damaged is kept aside first, once.
+  Result<void> save();
+
+ private:
+  std::filesystem::path file_;
+  nlohmann::json defaults_;
+  nlohmann::json data_;
+  bool keep_aside_before_save_ = false;
+};
+
+}  // namespace kelvarn::store

@@ -1,0 +1,316 @@
+#include "shell/plugins/store/store_plugin.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kelvarn::Invocation;
+using kelvarn::Reply;
+using kelvarn::Responder;
+using kelvarn::StorePlugin;
+
+fs::path make_temp_folder(const char* prefix) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
+
+// The default constructor finds its folder through the user data folder, which GLib reads once
+// per process: point it somewhere harmless before anything asks.
+struct DataHome {
+  DataHome() : folder(make_temp_folder("store-data-home")) {
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~DataHome() { fs::remove_all(folder); }
+  fs::path folder;
+};
+const DataHome data_home;
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Reply call(StorePlugin& plugin, const std::string& operation, const std::string& args) {
+  Reply reply{false, "<no reply>"};
+  Invocation invocation;
+  invocation.command = "plugin:store|" + operation;
+  invocation.args_json = args;
+  invocation.responder = Responder([&reply](Reply answer) { reply = std::move(answer); });
+  plugin.invoke(operation, std::move(invocation));
+  return reply;
+}
+
+class StorePluginTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Resolves with the value's JSON text, or fails the test.
+  std::string ok(const std::string& operation, const std::string& args) {
+    const Reply reply = call(plugin_, operation, args);
+    EXPECT_TRUE(reply.ok) << operation << " " << args << " rejected: " << reply.body;
+    return reply.body;
+  }
+
+  std::string load(const std::string& args = R"({"path":"kelvarn.json"})") {
+    return ok("load", args);
+  }
+
+  // Declared before the plug-in, which is built with it.
+  fs::path folder_ = make_temp_folder("store-plugin");
+  StorePlugin plugin_{folder_};
+};
+
+TEST_F(StorePluginTest, LoadingTheSamePathGivesTheSameStore) {
+  const std::string rid = load();
+  EXPECT_EQ(load(R"({"path":"./kelvarn.json","options":{"autoSave":false}})"), rid);
+  EXPECT_NE(load(R"({"path":"other.json"})"), rid);
+  EXPECT_NE(load(R"({"path":"sub/kelvarn.json"})"), rid);
+}
+
+TEST_F(StorePluginTest, ReadsTheFileOnlyOncePerProcess) {
+  std::ofstream(folder_ / "kelvarn.json") << R"({"appData":{"fontSize":12}})";
+  const std::string rid = load();
+  std::ofstream(folder_ / "kelvarn.json") << R"({"appData":{"fontSize":17}})";
+
+  EXPECT_EQ(load(), rid);
+  EXPECT_EQ(ok("get", R"({"rid":)" + rid + R"(,"key":"appData"})"), R"({"fontSize":12})");
+}
+
+TEST_F(StorePluginTest, AnswersEveryOperationFromMemory) {
+  const std::string rid = load(R"({"path":"kelvarn.json","options":{"defaults":{"d":1}}})");
+  const auto args = [&rid](const std::string& rest) { return "{\"rid\":" + rid + rest + "}"; };
+
+  EXPECT_EQ(ok("get", args(R"(,"key":"missing")")), "null");
+  EXPECT_EQ(ok("set", args(R"(,"key":"appData","value":{"tasks":[],"fontSize":13.0})")), "null");
+  EXPECT_EQ(ok("get", args(R"(,"key":"appData")")), R"({"fontSize":13,"tasks":[]})");
+  EXPECT_EQ(ok("has", args(R"(,"key":"appData")")), "true");
+  EXPECT_EQ(ok("has", args(R"(,"key":"nope")")), "false");
+  EXPECT_EQ(ok("keys", args("")), R"(["appData","d"])");
+  EXPECT_EQ(ok("values", args("")), R"([{"fontSize":13,"tasks":[]},1])");
+  EXPECT_EQ(ok("entries", args("")), R"([["appData",{"fontSize":13,"tasks":[]}],["d",1]])");
+  EXPECT_EQ(ok("length", args("")), "2");
+  EXPECT_EQ(ok("delete", args(R"(,"key":"appData")")), "true");
+  EXPECT_EQ(ok("delete", args(R"(,"key":"appData")")), "false");
+  EXPECT_EQ(ok("clear", args("")), "null");
+  EXPECT_EQ(ok("length", args("")), "0");
+  EXPECT_EQ(ok("reset", args("")), "null");
+  EXPECT_EQ(ok("entries", args("")), R"([["d",1]])");
+  EXPECT_FALSE(fs::exists(folder_ / "kelvarn.json"));  // nothing saves by itself
+}
+
+TEST_F(StorePluginTest, DefaultsLieUnderTheFileContent) {
+  std::ofstream(folder_ / "kelvarn.json") << R"({"appData":{"fontSize":12}})";
+  const std::string rid =
+      load(R"({"path":"kelvarn.json","options":{"defaults":{"appData":{},"theme":"dark"}}})");
+  EXPECT_EQ(ok("entries", "{\"rid\":" + rid + "}"),
+            R"([["appData",{"fontSize":12}],["theme","dark"]])");
+}
+
+struct Refusal {
+  const char* name;
+  const char* operation;
+  const char* args;
+  const char* error;
+};
+
+class StorePluginRefusals : public StorePluginTest,
+                            public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(StorePluginRefusals, RejectsWithAClearText) {
+  load();  // resource id 1
+  const Reply reply = call(plugin_, GetParam().operation, GetParam().args);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, GetParam().error);
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StorePluginRefusals,
+    ::testing::Values(
+        Refusal{"unknown_operation", "frobnicate", "{}", "Unknown store operation: frobnicate"},
+        Refusal{"args_not_json", "get", "{rid:1}",
+                "Invalid arguments for store get: The arguments are not valid JSON"},
+        Refusal{"args_not_object", "get", "[1]",
+                "Invalid arguments for store get: The arguments must be a JSON object"},
+        Refusal{"missing_rid", "get", R"({"key":"a"})", "Missing argument: rid"},
+        Refusal{"string_rid", "get", R"({"rid":"1","key":"a"})",
+                "rid must be a resource id (a whole number)"},
+        Refusal{"negative_rid", "get", R"({"rid":-1,"key":"a"})",
+                "rid must be a resource id (a whole number)"},
+        Refusal{"fractional_rid", "get", R"({"rid":1.5,"key":"a"})",
+                "rid must be a resource id (a whole number)"},
+        Refusal{"unknown_rid", "get", R"({"rid":99,"key":"a"})",
+                "No store is open with resource id 99"},
+        Refusal{"huge_rid", "save", R"({"rid":123456789012})",
+                "No store is open with resource id 123456789012"},
+        Refusal{"missing_key", "get", R"({"rid":1})", "Missing argument: key"},
+        Refusal{"number_key", "has", R"({"rid":1,"key":7})", "key must be a string"},
+        Refusal{"missing_value", "set", R"({"rid":1,"key":"a"})", "Missing argument: value"},
+        Refusal{"missing_path", "load", "{}", "Missing argument: path"},
+        Refusal{"number_path", "load", R"({"path":1})", "path must be a string"},
+        Refusal{"empty_path", "load", R"({"path":""})", "The store path is empty"},
+        Refusal{"absolute_path", "load", R"({"path":"/etc/passwd"})",
+                "The store path must be relative to the application data folder: /etc/passwd"},
+        Refusal{"parent_path", "load", R"({"path":"../kelvarn.json"})",
+                "The store path must not contain \"..\": ../kelvarn.json"},
+        Refusal{"inner_parent_path", "load", R"({"path":"a/../../b.json"})",
+                "The store path must not contain \"..\": a/../../b.json"},
+        Refusal{"folder_path", "load", R"({"path":"sub/"})", "The store path names no file: sub/"},
+        Refusal{"dot_path", "load", R"({"path":"."})", "The store path names no file: ."},
+        Refusal{"nul_path", "load", R"({"path":"a\u0000b"})", "The store path contains a NUL"},
+        Refusal{"options_not_object", "load", R"({"path":"x.json","options":true})",
+                "options must be an object"},
+        Refusal{"defaults_not_object", "load", R"({"path":"x.json","options":{"defaults":[1]}})",
+                "defaults must be an object"},
+        Refusal{"auto_save_string", "load", R"({"path":"x.json","options":{"autoSave":"yes"}})",
+                "autoSave must be a boolean or a number"},
+        Refusal{"auto_save_negative", "load", R"({"path":"x.json","options":{"autoSave":-5}})",
+                "autoSave must be a delay from 0 to 86400000 milliseconds"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StorePluginTest, RefusesAValueNestedTooDeep) {
+  const std::string rid = load();
+  const std::string deep(100000, '[');
+  const Reply reply =
+      call(plugin_, "set", "{\"rid\":" + rid + ",\"key\":\"k\",\"value\":" + deep + "}");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "Invalid arguments for store set: The arguments are not valid JSON");
+  EXPECT_EQ(ok("length", "{\"rid\":" + rid + "}"), "0");
+}
+
+TEST_F(StorePluginTest, SavesTheWholeStoreInTheFileFormForTheOwnerOnly) {
+  std::ofstream(folder_ / "kelvarn.json") << R"({"zExtra":{"y":1,"x":[]},"appData":{}})";
+  const std::string rid = load();
+  ok("set",
+     "{\"rid\":" + rid +
+         R"(,"key":"appData","value":{"scratchpad":"h\u00e9\n","sectionHeights":[33.5,41,25.5]}})");
+
+  EXPECT_EQ(ok("save", "{\"rid\":" + rid + "}"), "null");
+
+  EXPECT_EQ(read(folder_ / "kelvarn.json"),
+            "{\n"
+            "  \"appData\": {\n"
+            "    \"scratchpad\": \"h\xC3\xA9\\n\",\n"
+            "    \"sectionHeights\": [\n"
+            "      33.5,\n"
+            "      41,\n"
+            "      25.5\n"
+            "    ]\n"
+            "  },\n"
+            "  \"zExtra\": {\n"
+            "    \"x\": [],\n"
+            "    \"y\": 1\n"
+            "  }\n"
+            "}");
+  struct stat info {};
+  ASSERT_EQ(::stat((folder_ / "kelvarn.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});
+}
+
+TEST_F(StorePluginTest, CreatesMissingFoldersWhenSaving) {
+  const std::string rid = load(R"({"path":"a/b/store.json"})");
+  ok("save", "{\"rid\":" + rid + "}");
+  EXPECT_EQ(read(folder_ / "a" / "b" / "store.json"), "{}");
+}
+
+TEST_F(StorePluginTest, ASaveThatFailsRejectsWithTheSystemText) {
+  std::ofstream(folder_ / "blocked") << "a file where a folder should be";
+  const std::string rid = load(R"({"path":"blocked/kelvarn.json"})");
+  const Reply reply = call(plugin_, "save", "{\"rid\":" + rid + "}");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "Not a directory (os error 20)");
+}
+
+TEST_F(StorePluginTest, KeepsADamagedFileBeforeTheFirstSaveReplacesIt) {
+  const std::string damaged = "{\"appData\": {\"tasks\": [ oops";
+  std::ofstream(folder_ / "kelvarn.json") << damaged;
+  const std::string rid = load();
+  EXPECT_EQ(ok("keys", "{\"rid\":" + rid + "}"), "[]");
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});  // loading moves nothing
+
+  ok("set", "{\"rid\":" + rid + R"(,"key":"appData","value":{"fontSize":14}})");
+  ok("save", "{\"rid\":" + rid + "}");
+  ok("save", "{\"rid\":" + rid + "}");
+
+  const auto names = names_in(folder_);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "kelvarn.json");
+  EXPECT_EQ(names[1].rfind("kelvarn.json.corrupt-", 0), 0u) << names[1];
+  EXPECT_EQ(read(folder_ / names[1]), damaged);
+  EXPECT_EQ(read(folder_ / "kelvarn.json"), "{\n  \"appData\": {\n    \"fontSize\": 14\n  }\n}");
+}
+
+TEST_F(StorePluginTest, AnEmptyFileNeedsNoKeeping) {
+  std::ofstream(folder_ / "kelvarn.json") << "";
+  const std::string rid = load();
+  ok("save", "{\"rid\":" + rid + "}");
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});
+}
+
+TEST_F(StorePluginTest, OnExitWritesEveryOpenStoreAndIgnoresFailures) {
+  std::ofstream(folder_ / "blocked") << "x";
+  const std::string first = load(R"({"path":"one.json"})");
+  const std::string broken = load(R"({"path":"blocked/two.json"})");
+  const std::string last = load(R"({"path":"three.json"})");
+  ok("set", "{\"rid\":" + first + R"(,"key":"k","value":1})");
+  ok("set", "{\"rid\":" + broken + R"(,"key":"k","value":2})");
+  ok("set", "{\"rid\":" + last + R"(,"key":"k","value":3})");
+
+  plugin_.on_exit();
+
+  EXPECT_EQ(read(folder_ / "one.json"), "{\n  \"k\": 1\n}");
+  EXPECT_EQ(read(folder_ / "three.json"), "{\n  \"k\": 3\n}");
+}
+
+// Runs what the main loop has ready, a bounded number of times, until the file appears.
+bool pump_until_exists(const fs::path& file) {
+  for (int i = 0; i < 10000 && !fs::exists(file); ++i) g_main_context_iteration(nullptr, FALSE);
+  return fs::exists(file);
+}
+
+TEST_F(StorePluginTest, SavesByItselfWhenAskedTo) {
+  const std::string rid = load(R"({"path":"auto.json","options":{"autoSave":0}})");
+  ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":"v"})");
+  ASSERT_TRUE(pump_until_exists(folder_ / "auto.json"));
+  EXPECT_EQ(read(folder_ / "auto.json"), "{\n  \"k\": \"v\"\n}");
+}
+
+TEST_F(StorePluginTest, NeverSavesByItselfWithAutoSaveOff) {
+  const std::string rid = load(R"({"path":"manual.json","options":{"autoSave":false}})");
+  ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":"v"})");
+  EXPECT_FALSE(pump_until_exists(folder_ / "manual.json"));
+}
+
+TEST(StorePluginDefaultFolder, KeepsStoresInTheApplicationDataFolder) {
+  StorePlugin plugin;
+  const Reply loaded = call(plugin, "load", R"({"path":"kelvarn.json"})");
+  ASSERT_TRUE(loaded.ok) << loaded.body;
+  const Reply saved = call(plugin, "save", "{\"rid\":" + loaded.body + "}");
+  ASSERT_TRUE(saved.ok) << saved.body;
+  EXPECT_EQ(read(data_home.folder / "com.kelvarn.app" / "kelvarn.json"), "{}");
+}
+
+}  // namespace
