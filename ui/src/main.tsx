@@ -1,7 +1,7 @@
 import { render } from 'preact';
+// The theme comes first so that component style sheets build on it.
+import './styles/theme.css';
+import './styles/base.css';
+import { AppRoot } from './app/AppRoot';
 
-function Placeholder() {
-  return <div>Loading...</div>;
-}
-
-render(<Placeholder />, document.getElementById('root')!);
+render(<AppRoot />, document.getElementById('root')!);

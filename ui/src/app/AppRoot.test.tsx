@@ -1,0 +1,408 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Holster } from '../state/types';
+import { AppRoot } from './AppRoot';
+import { installFakeHost, removeFakeHost } from './testing/fakeHost';
+import type { FakeHost, FakeHostOptions } from './testing/fakeHost';
+
+// The three panels of the other sections are replaced by stubs that speak their agreed props.
+vi.mock('../components/HolsterList/HolsterList', () => ({
+  HolsterList(props: {
+    holsters: Holster[];
+    activeHolsterId: string | null;
+    onHolstersChange(holsters: Holster[]): void;
+    onActiveChange(id: string | null): void;
+  }) {
+    const link = () => {
+      props.onHolstersChange([...props.holsters, { id: 'new', name: 'New', path: '/new' }]);
+      props.onActiveChange('new');
+    };
+    return (
+      <div>
+        <span data-testid="active">{String(props.activeHolsterId)}</span>
+        <button onClick={link}>link</button>
+        <button onClick={() => props.onActiveChange(null)}>deactivate</button>
+      </div>
+    );
+  },
+}));
+
+vi.mock('../components/Scratchpad/Scratchpad', () => ({
+  Scratchpad(props: { text: string; onTextChange(text: string): void; onSave(): void }) {
+    return (
+      <div>
+        <textarea
+          aria-label="Scratchpad"
+          value={props.text}
+          onInput={(event) => props.onTextChange(event.currentTarget.value)}
+        />
+        <button onClick={props.onSave}>save note</button>
+      </div>
+    );
+  },
+}));
+
+vi.mock('../components/SaveDialog/SaveDialog', () => ({
+  SaveDialog(props: {
+    mode: string;
+    holsterName: string | null;
+    onConfirm(name: string): void;
+    onCancel(): void;
+  }) {
+    return (
+      <div data-testid="dialog" data-mode={props.mode} data-holster={String(props.holsterName)}>
+        <input aria-label="File name" />
+        <button
+          onClick={(event) => {
+            const input = event.currentTarget.parentElement!.querySelector('input')!;
+            props.onConfirm(input.value.trim());
+          }}
+        >
+          Save
+        </button>
+        <button onClick={props.onCancel}>Cancel</button>
+      </div>
+    );
+  },
+}));
+
+const SHOTS = { id: 'h1', name: 'Shots', path: '/home/me/Shots' };
+const stored = (extra: object = {}) => ({
+  holsters: [SHOTS],
+  activeHolsterId: 'h1',
+  scratchpad: '  note body \n',
+  ...extra,
+});
+
+let host: FakeHost;
+
+// Lets pending replies and the renders they cause run.
+async function settle() {
+  await act(async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+  });
+}
+
+async function start(options: FakeHostOptions = { appData: stored() }) {
+  host = installFakeHost(options);
+  const view = render(<AppRoot />);
+  await settle();
+  return view;
+}
+
+const tick = (ms: number) =>
+  act(() => {
+    vi.advanceTimersByTime(ms);
+  });
+
+const dialog = () => screen.queryByTestId('dialog');
+const flash = () => document.querySelector('.flash-message');
+const ctrlV = (init: KeyboardEventInit = {}) =>
+  fireEvent.keyDown(window, { key: 'v', ctrlKey: true, ...init });
+
+async function confirmName(name: string) {
+  fireEvent.input(screen.getByLabelText('File name'), { target: { value: name } });
+  fireEvent.click(screen.getByText('Save'));
+  await settle();
+}
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  cleanup();
+  removeFakeHost();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  document.documentElement.style.fontSize = '';
+});
+
+describe('loading', () => {
+  it('shows only "Loading..." until the state has arrived', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    host = installFakeHost();
+    const invoke = host.invoke.getMockImplementation()!;
+    host.invoke.mockImplementation((command, args) =>
+      command === 'plugin:store|get' ? new Promise((resolve) => (answer = resolve)) : invoke(command, args),
+    );
+    render(<AppRoot />);
+    await settle();
+    expect(screen.getByText('Loading...')).toBeTruthy();
+    expect(screen.queryByTitle('Close')).toBeNull();
+    answer({ fontSize: 16 });
+    await settle();
+    expect(screen.queryByText('Loading...')).toBeNull();
+    expect(screen.getByTitle('Close')).toBeTruthy();
+    expect(document.documentElement.style.fontSize).toBe('16px');
+    expect(host.saves).toEqual([]);
+  });
+
+  it('applies a new text size at once and saves it', async () => {
+    await start();
+    expect(document.documentElement.style.fontSize).toBe('13px');
+    fireEvent.click(screen.getByTitle('Settings'));
+    fireEvent.click(screen.getByTitle('Increase text size'));
+    expect(document.documentElement.style.fontSize).toBe('14px');
+    await tick(800);
+    await settle();
+    expect(host.saves).toMatchObject([{ fontSize: 14 }]);
+  });
+});
+
+describe('updates and saving', () => {
+  it('keeps both changes of one action and saves them together once', async () => {
+    await start({ appData: stored({ activeHolsterId: null, custom: 'kept' }) });
+    fireEvent.click(screen.getByText('link'));
+    expect(screen.getByTestId('active').textContent).toBe('new');
+    await tick(799);
+    expect(host.saves).toEqual([]);
+    await tick(1);
+    await settle();
+    expect(host.saves).toHaveLength(1);
+    expect(host.saves[0]).toMatchObject({
+      activeHolsterId: 'new',
+      holsters: [SHOTS, { id: 'new', name: 'New', path: '/new' }],
+      custom: 'kept',
+    });
+  });
+
+  it('writes a typing burst once, 800 ms after the last key', async () => {
+    await start();
+    const area = screen.getByLabelText('Scratchpad');
+    for (const text of ['h', 'he', 'hel', 'hell', 'hello']) {
+      fireEvent.input(area, { target: { value: text } });
+      await tick(300);
+    }
+    await tick(499);
+    await settle();
+    expect(host.saves).toEqual([]);
+    await tick(1);
+    await settle();
+    expect(host.saves).toMatchObject([{ scratchpad: 'hello' }]);
+  });
+
+  it('writes a pending save when the window is asked to close', async () => {
+    await start();
+    fireEvent.input(screen.getByLabelText('Scratchpad'), { target: { value: 'last words' } });
+    await act(() => host.requestClose());
+    expect(host.saves).toMatchObject([{ scratchpad: 'last words' }]);
+    await tick(2000);
+    await settle();
+    expect(host.saves).toHaveLength(1);
+  });
+
+  it('does not save on close when nothing is pending', async () => {
+    await start();
+    await act(() => host.requestClose());
+    expect(host.saves).toEqual([]);
+  });
+
+  it('flushes before the close button closes the window, and only once', async () => {
+    await start();
+    let savedBeforeClose: unknown[] = [];
+    host.commands.close_window = () => {
+      savedBeforeClose = [...host.saves];
+      return host.requestClose();
+    };
+    fireEvent.input(screen.getByLabelText('Scratchpad'), { target: { value: 'typed' } });
+    fireEvent.click(screen.getByTitle('Close'));
+    await settle();
+    expect(host.calls('close_window')).toHaveLength(1);
+    expect(savedBeforeClose).toMatchObject([{ scratchpad: 'typed' }]);
+    expect(host.saves).toHaveLength(1);
+  });
+});
+
+describe('sections', () => {
+  it('follows a handle drag anywhere in the window until the button is released', async () => {
+    const view = await start();
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({
+      height: 400,
+    } as DOMRect);
+    const area = view.container.querySelector('.app-sections')!;
+    const bases = () =>
+      Array.from(area.querySelectorAll<HTMLElement>('.app-section')).map((s) => s.style.flex);
+    expect(bases()).toEqual(['0 1 25%', '0 1 50%', '0 1 25%']);
+    const [first] = area.querySelectorAll('.section-handle');
+    fireEvent.mouseDown(first, { button: 0, clientY: 100 });
+    expect(area.classList.contains('is-resizing')).toBe(true);
+    fireEvent.mouseMove(window, { clientY: 140 });
+    expect(bases()).toEqual(['0 1 35%', '0 1 40%', '0 1 25%']);
+    fireEvent.mouseMove(document.body, { clientY: 100 });
+    expect(bases()).toEqual(['0 1 25%', '0 1 50%', '0 1 25%']);
+    fireEvent.mouseMove(window, { clientY: 60 });
+    fireEvent.mouseUp(document.body);
+    expect(area.classList.contains('is-resizing')).toBe(false);
+    fireEvent.mouseMove(window, { clientY: 300 });
+    expect(bases()).toEqual(['0 1 15%', '0 1 60%', '0 1 25%']);
+    await tick(800);
+    await settle();
+    expect(host.saves).toMatchObject([{ sectionHeights: [15, 60, 25] }]);
+  });
+});
+
+describe('paste key', () => {
+  it('opens the image dialog when the clipboard holds an image', async () => {
+    await start({ appData: stored(), commands: { get_clipboard_image: () => 'iVBORw0KGgo=' } });
+    ctrlV();
+    await settle();
+    expect(dialog()?.dataset.mode).toBe('image');
+    expect(dialog()?.dataset.holster).toBe('Shots');
+  });
+
+  it.each([
+    ['a null reply', { get_clipboard_image: () => null }],
+    ['an empty reply', { get_clipboard_image: () => '' }],
+    ['a failed read', { get_clipboard_image: () => Promise.reject('busy') }],
+  ])('does nothing after %s', async (_name, commands) => {
+    await start({ appData: stored(), commands });
+    ctrlV();
+    await settle();
+    expect(host.calls('get_clipboard_image')).toHaveLength(1);
+    expect(dialog()).toBeNull();
+    expect(flash()).toBeNull();
+  });
+
+  it.each([
+    ['Shift held', stored(), { shiftKey: true, key: 'V' }, false],
+    ['no active holster', stored({ activeHolsterId: null }), {}, false],
+    ['an active id not in the list', stored({ activeHolsterId: 'gone' }), {}, false],
+    ['the focus in the scratchpad', stored(), {}, true],
+  ])('does not read the clipboard with %s', async (_name, appData, init, focusField) => {
+    await start({ appData, commands: { get_clipboard_image: () => 'iVBORw0KGgo=' } });
+    if (focusField) screen.getByLabelText('Scratchpad').focus();
+    ctrlV(init);
+    await settle();
+    expect(host.calls('get_clipboard_image')).toEqual([]);
+    expect(dialog()).toBeNull();
+  });
+});
+
+describe('confirm steps', () => {
+  async function openImageDialog(saveImage: () => unknown) {
+    await start({
+      appData: stored(),
+      commands: { get_clipboard_image: () => 'aW1hZ2U=', save_image_to_folder: saveImage },
+    });
+    ctrlV();
+    await settle();
+  }
+
+  it.each([
+    ['shot', 'Saved shot.png to Shots'],
+    ['shot.PNG', 'Saved shot.PNG to Shots'],
+    ['  spaced  ', 'Saved spaced.png to Shots'],
+  ])('saves the image named %j and reports it', async (name, message) => {
+    await openImageDialog(() => null);
+    await confirmName(name);
+    expect(host.calls('save_image_to_folder')).toEqual([
+      { folderPath: '/home/me/Shots', filename: name.trim(), base64Data: 'aW1hZ2U=' },
+    ]);
+    expect(flash()?.textContent).toBe(message);
+    expect(dialog()).toBeNull();
+  });
+
+  it('saves the scratchpad untrimmed as a note', async () => {
+    await start({ appData: stored(), commands: { save_text_to_folder: () => null } });
+    fireEvent.click(screen.getByText('save note'));
+    expect(dialog()?.dataset.mode).toBe('text');
+    await confirmName('report.TXT');
+    expect(host.calls('save_text_to_folder')).toEqual([
+      { folderPath: '/home/me/Shots', filename: 'report.TXT', content: '  note body \n' },
+    ]);
+    expect(flash()?.textContent).toBe('Saved report.TXT to Shots');
+  });
+
+  it.each([
+    ['no active holster', stored({ activeHolsterId: null })],
+    ['white space only', stored({ scratchpad: ' \n\t ' })],
+  ])('does not start a note save with %s', async (_name, appData) => {
+    await start({ appData });
+    fireEvent.click(screen.getByText('save note'));
+    expect(dialog()).toBeNull();
+  });
+
+  it('shows the command error text and closes the dialog', async () => {
+    await openImageDialog(() =>
+      Promise.reject('Write failed: No such file or directory (os error 2)'),
+    );
+    await confirmName('shot');
+    expect(flash()?.textContent).toBe('Error: Write failed: No such file or directory (os error 2)');
+    expect(dialog()).toBeNull();
+  });
+
+  it('does nothing and keeps the dialog while no holster is active', async () => {
+    await openImageDialog(() => null);
+    fireEvent.click(screen.getByText('deactivate'));
+    await confirmName('shot');
+    expect(host.calls('save_image_to_folder')).toEqual([]);
+    expect(dialog()).not.toBeNull();
+  });
+
+  it('starts a second save on a second click while the first is in flight', async () => {
+    const replies: Array<() => void> = [];
+    await openImageDialog(() => new Promise<null>((resolve) => replies.push(() => resolve(null))));
+    await confirmName('one');
+    expect(dialog()).not.toBeNull();
+    await confirmName('two');
+    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one', 'two']);
+    replies.forEach((reply) => reply());
+    await settle();
+    expect(flash()?.textContent).toBe('Saved two.png to Shots');
+    expect(dialog()).toBeNull();
+  });
+
+  it('Cancel closes the dialog without withdrawing a save in flight', async () => {
+    let reply = () => undefined as void;
+    await openImageDialog(() => new Promise<null>((resolve) => (reply = () => resolve(null))));
+    await confirmName('shot');
+    fireEvent.click(screen.getByText('Cancel'));
+    expect(dialog()).toBeNull();
+    reply();
+    await settle();
+    expect(flash()?.textContent).toBe('Saved shot.png to Shots');
+  });
+
+  it('a late reply does not close a dialog opened since', async () => {
+    let reply = () => undefined as void;
+    await openImageDialog(() => new Promise<null>((resolve) => (reply = () => resolve(null))));
+    await confirmName('first');
+    fireEvent.click(screen.getByText('Cancel'));
+    ctrlV();
+    await settle();
+    reply();
+    await settle();
+    expect(flash()?.textContent).toBe('Saved first.png to Shots');
+    expect(dialog()?.dataset.mode).toBe('image');
+  });
+});
+
+describe('flash message', () => {
+  it('gives a replacing message its own full 2 s without restarting the pulse', async () => {
+    const results = ['Write failed: disk full', null];
+    await start({
+      appData: stored(),
+      commands: {
+        get_clipboard_image: () => 'aW1hZ2U=',
+        save_image_to_folder: () => {
+          const result = results.shift();
+          return result ? Promise.reject(result) : null;
+        },
+      },
+    });
+    ctrlV();
+    await settle();
+    await confirmName('a');
+    const banner = flash();
+    expect(banner?.textContent).toBe('Error: Write failed: disk full');
+    expect(banner?.classList.contains('flash-success')).toBe(true);
+    await tick(1500);
+    ctrlV();
+    await settle();
+    await confirmName('b');
+    expect(flash()).toBe(banner);
+    expect(banner?.textContent).toBe('Saved b.png to Shots');
+    await tick(1999);
+    expect(flash()?.textContent).toBe('Saved b.png to Shots');
+    await tick(1);
+    expect(flash()).toBeNull();
+  });
+});

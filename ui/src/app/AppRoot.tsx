@@ -1,0 +1,109 @@
+import { memo } from 'preact/compat';
+import { useCallback, useEffect, useMemo, useRef } from 'preact/hooks';
+import { closeWindow } from '../lib/commands';
+import type { Holster, Task } from '../state/types';
+import { FlashMessage } from '../components/FlashMessage/FlashMessage';
+import { HolsterList as HolsterListView } from '../components/HolsterList/HolsterList';
+import { SaveDialog } from '../components/SaveDialog/SaveDialog';
+import { Scratchpad } from '../components/Scratchpad/Scratchpad';
+import { SectionHandle } from '../components/SectionHandle/SectionHandle';
+import { TaskList } from '../components/TaskList/TaskList';
+import { TitleBar } from '../components/TitleBar/TitleBar';
+import { applyRootFontSize, effectiveFontSize } from './fontSize';
+import type { SectionHeights } from './resizeSections';
+import { useAppData } from './useAppData';
+import { useFlash } from './useFlash';
+import { usePasteShortcut } from './usePasteShortcut';
+import { findActiveHolster, useSaveFlow } from './useSaveFlow';
+import { useSectionResize } from './useSectionResize';
+import './AppRoot.css';
+
+// A scratchpad keystroke re-renders the root; the lists must not follow.
+const HolsterList = memo(HolsterListView);
+
+// Each section may shrink below its share when the handles need room, but never grows above it.
+const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
+
+export function AppRoot() {
+  const { data, isLoaded, latest, updateAppData, flushPendingSave } = useAppData();
+  const { flashText, showFlash } = useFlash();
+  const saves = useSaveFlow(latest, showFlash);
+  const areaRef = useRef<HTMLDivElement>(null);
+  const onHeights = useCallback(
+    (sectionHeights: SectionHeights) => updateAppData({ sectionHeights }),
+    [updateAppData],
+  );
+  const { resizeHandle, beginResize } = useSectionResize(areaRef, latest, onHeights);
+  usePasteShortcut(isLoaded, latest, saves.openImageSave);
+
+  const fontSize = effectiveFontSize(data.fontSize);
+  useEffect(() => applyRootFontSize(fontSize), [fontSize]);
+
+  const onFontSizeChange = useCallback((size: number) => updateAppData({ fontSize: size }), [
+    updateAppData,
+  ]);
+  const onTasksChange = useCallback((tasks: Task[]) => updateAppData({ tasks }), [updateAppData]);
+  const onHolstersChange = useCallback(
+    (holsters: Holster[]) => updateAppData({ holsters }),
+    [updateAppData],
+  );
+  const onActiveChange = useCallback(
+    (activeHolsterId: string | null) => updateAppData({ activeHolsterId }),
+    [updateAppData],
+  );
+  const onTextChange = useCallback(
+    (scratchpad: string) => updateAppData({ scratchpad }),
+    [updateAppData],
+  );
+  // The host also runs the flush when the window closes; after this one nothing is left pending.
+  const onClose = useCallback(() => {
+    void flushPendingSave().then(() => closeWindow().catch(() => undefined));
+  }, [flushPendingSave]);
+
+  const activeHolster = useMemo(() => findActiveHolster(data), [data.holsters, data.activeHolsterId]);
+
+  if (!isLoaded) {
+    return <div class="app-loading text-sm">Loading...</div>;
+  }
+
+  const [tasksHeight, holstersHeight, scratchpadHeight] = data.sectionHeights;
+  const request = saves.request;
+  return (
+    <div class="app">
+      <TitleBar fontSize={fontSize} onFontSizeChange={onFontSizeChange} onClose={onClose} />
+      <div ref={areaRef} class={`app-sections${resizeHandle !== null ? ' is-resizing' : ''}`}>
+        <section class="app-section" style={sectionStyle(tasksHeight)}>
+          <TaskList tasks={data.tasks} onChange={onTasksChange} />
+        </section>
+        <SectionHandle index={0} onResizeStart={beginResize} />
+        <section class="app-section" style={sectionStyle(holstersHeight)}>
+          <HolsterList
+            holsters={data.holsters}
+            activeHolsterId={data.activeHolsterId}
+            onHolstersChange={onHolstersChange}
+            onActiveChange={onActiveChange}
+          />
+        </section>
+        <SectionHandle index={1} onResizeStart={beginResize} />
+        <section class="app-section" style={sectionStyle(scratchpadHeight)}>
+          <Scratchpad
+            text={data.scratchpad}
+            activeHolster={activeHolster}
+            onTextChange={onTextChange}
+            onSave={saves.openTextSave}
+          />
+        </section>
+      </div>
+      {flashText !== null && <FlashMessage text={flashText} />}
+      {request !== null && (
+        <SaveDialog
+          key={request.session}
+          mode={request.mode}
+          holsterName={activeHolster?.name ?? null}
+          onConfirm={saves.confirmSave}
+          onCancel={saves.cancelSave}
+        />
+      )}
+    </div>
+  );
+}
