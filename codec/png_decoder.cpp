@@ -5,8 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "codec/limits.h"
+#include "codec/png_chunk_check.h"
+#include "codec/png_fast_decoder.h"
 
 namespace kelvarn {
 namespace {
@@ -63,6 +66,8 @@ Result<RgbaImage> decode_png_rgba8(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0) {
     return make_error("Not a PNG file");
   }
+  if (auto fast = decode_png_rgba8_fast(bytes)) return std::move(*fast);
+  if (auto intact = check_png_chunks(bytes); !intact) return Error{intact.error()};
   SpngContext context(spng_ctx_new(0));
   if (!context) return make_error("Out of memory for the PNG decoder");
   spng_ctx* ctx = context.get();

@@ -124,20 +124,14 @@ TEST(PngDecoder, RefusesWhatIsNotAPng) {
   }
 }
 
-TEST(PngDecoder, EveryTruncationIsRefusedOrLosesNothing) {
+TEST(PngDecoder, RefusesEveryTruncation) {
   const Bytes png = small_png();
   const auto whole = decode_png_rgba8(png);
   ASSERT_TRUE(whole.ok());
   for (std::size_t size = 8; size < png.size(); ++size) {
     auto image = decode_png_rgba8(std::span(png).first(size));
-    if (image.ok()) {
-      // A file that decodes holds all of its image data (the zlib checksum was verified); only
-      // the CRC of the last data chunk and the closing IEND may be missing.
-      EXPECT_GE(size, png.size() - 16);
-      EXPECT_EQ(image->pixels, whole->pixels);
-    } else {
-      EXPECT_EQ(image.error().rfind("Damaged PNG file: ", 0), 0u) << image.error();
-    }
+    ASSERT_FALSE(image.ok()) << size << " bytes";
+    EXPECT_EQ(image.error().rfind("Damaged PNG file: ", 0), 0u) << image.error();
   }
 }
 
@@ -149,6 +143,33 @@ TEST(PngDecoder, RefusesDamagedChunks) {
     auto image = decode_png_rgba8(damaged);
     EXPECT_FALSE(image.ok()) << "byte " << at;
   }
+}
+
+// Damage inside the compressed data, with the chunk's CRC made to match: only the zlib checksum
+// (or the deflate stream itself) can tell.
+TEST(PngDecoder, RefusesDamagedImageDataWithAMatchingCrc) {
+  test::PngSpec s = spec(16, 8, 0, 8);
+  for (int y = 0; y < 8; ++y) s.rows.push_back(Bytes(16, static_cast<std::uint8_t>(y * 30)));
+  const Bytes png = test::write_png_with_libpng(s);
+  const auto whole = decode_png_rgba8(png);
+  ASSERT_TRUE(whole.ok());
+  const auto chunks = test::split_png_chunks(png);
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (chunks[i].first != "IDAT") continue;
+    for (std::size_t at = 2; at < chunks[i].second.size(); ++at) {
+      auto damaged = chunks;
+      damaged[i].second[at] ^= 0x10;
+      auto image = decode_png_rgba8(test::assemble_png(damaged));
+      // A flip in the unused bits after the last deflate block changes nothing.
+      if (image.ok()) {
+        EXPECT_EQ(image->pixels, whole->pixels) << "IDAT byte " << at;
+      } else {
+        ++refused;
+      }
+    }
+  }
+  EXPECT_GT(refused, 5u);
 }
 
 TEST(PngDecoder, RefusesOversizedImagesBeforeDecoding) {

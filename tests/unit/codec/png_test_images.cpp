@@ -26,20 +26,6 @@ void put_u32_be(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> split_chunks(
-    const std::vector<std::uint8_t>& png) {
-  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks;
-  for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::uint32_t length = read_u32_be(&png[at]);
-    std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                     png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
-    chunks.emplace_back(type, std::vector<std::uint8_t>(data, data + length));
-    at += 12 + length;
-  }
-  return chunks;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> write_png_with_libpng(const PngSpec& spec) {
@@ -54,6 +40,7 @@ std::vector<std::uint8_t> write_png_with_libpng(const PngSpec& spec) {
   png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
                spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (spec.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
   std::vector<png_color> palette;
   for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
     palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
@@ -94,9 +81,23 @@ std::vector<std::uint8_t> read_png_with_libpng(const std::vector<std::uint8_t>& 
   return pixels;
 }
 
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> split_png_chunks(
+    const std::vector<std::uint8_t>& png) {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = read_u32_be(&png[at]);
+    std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                     png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    chunks.emplace_back(type, std::vector<std::uint8_t>(data, data + length));
+    at += 12 + length;
+  }
+  return chunks;
+}
+
 std::vector<std::uint8_t> join_idat_chunks(const std::vector<std::uint8_t>& png) {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> joined;
-  for (auto& [type, data] : split_chunks(png)) {
+  for (auto& [type, data] : split_png_chunks(png)) {
     if (type == "IDAT" && !joined.empty() && joined.back().first == "IDAT") {
       joined.back().second.insert(joined.back().second.end(), data.begin(), data.end());
     } else {

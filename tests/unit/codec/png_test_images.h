@@ -13,6 +13,7 @@ struct PngSpec {
   int color_type = 0;  // PNG colour type number
   int bit_depth = 8;
   bool interlaced = false;
+  int filters = 0;  // libpng's PNG_FILTER_* flags; 0 leaves its default choice
   std::vector<std::vector<std::uint8_t>> rows;  // packed samples, big-endian for 16 bits
   std::vector<std::uint8_t> palette;            // RGB triples
   std::vector<std::uint8_t> palette_alpha;      // tRNS for palette images
@@ -25,6 +26,10 @@ std::vector<std::uint8_t> write_png_with_libpng(const PngSpec& spec);
 // Decodes with libpng's simplified API to RGBA8; empty on failure.
 std::vector<std::uint8_t> read_png_with_libpng(const std::vector<std::uint8_t>& png,
                                                std::uint32_t& width, std::uint32_t& height);
+
+// The chunks of a PNG as (type, data) pairs.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> split_png_chunks(
+    const std::vector<std::uint8_t>& png);
 
 // Replaces all IDAT chunks of a PNG by one holding their joined data.
 std::vector<std::uint8_t> join_idat_chunks(const std::vector<std::uint8_t>& png);
