@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "shell/invocation.h"
 
 namespace kelvarn {
 
+class ArgumentReader;
 class ClipboardReader;
 class FileManager;
 
@@ -28,6 +30,8 @@ class CommandDispatcher {
 
  private:
   CommandServices services_;
+  // Shared by copies, so that the parser's buffers are reused by every call.
+  std::shared_ptr<ArgumentReader> arguments_;
 };
 
 }  // namespace kelvarn

@@ -1,0 +1,127 @@
+#include "commands/dispatcher.h"
+
+#include <array>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/argument_reader.h"
+#include "commands/clipboard_command.h"
+#include "commands/folder_commands.h"
+#include "commands/save_commands.h"
+#include "commands/window_commands.h"
+
+namespace kelvarn {
+namespace {
+
+enum class Command {
+  GetClipboardImage,
+  SaveImageToFolder,
+  SaveTextToFolder,
+  OpenInExplorer,
+  CreateFolderPath,
+  PathExists,
+  MinimizeWindow,
+  CloseWindow,
+};
+
+struct CommandName {
+  std::string_view name;
+  Command command;
+};
+
+constexpr std::array<CommandName, 8> kCommands = {{
+    {"get_clipboard_image", Command::GetClipboardImage},
+    {"save_image_to_folder", Command::SaveImageToFolder},
+    {"save_text_to_folder", Command::SaveTextToFolder},
+    {"open_in_explorer", Command::OpenInExplorer},
+    {"create_folder_path", Command::CreateFolderPath},
+    {"path_exists", Command::PathExists},
+    {"minimize_window", Command::MinimizeWindow},
+    {"close_window", Command::CloseWindow},
+}};
+
+const CommandName* find_command(std::string_view name) {
+  for (const CommandName& entry : kCommands) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+constexpr std::array<std::string_view, 3> kTextKeys = {"folderPath", "filename", "content"};
+constexpr std::array<std::string_view, 3> kImageKeys = {"folderPath", "filename", "base64Data"};
+constexpr std::array<std::string_view, 1> kPathKeys = {"path"};
+
+void answer(Result<void> outcome, Responder& responder) {
+  if (outcome) {
+    responder.resolve_null();
+  } else {
+    responder.reject(outcome.error());
+  }
+}
+
+void run_save(Command command, ArgumentReader& reader, Invocation& invocation) {
+  const bool text = command == Command::SaveTextToFolder;
+  const std::string_view name = text ? "save_text_to_folder" : "save_image_to_folder";
+  auto args = reader.read_strings(name, invocation.args_json, text ? kTextKeys : kImageKeys);
+  if (!args) return invocation.responder.reject(args.error());
+  const std::vector<std::string_view>& values = *args;
+  answer(text ? save_text_to_folder(values[0], values[1], values[2])
+              : save_image_to_folder(values[0], values[1], values[2]),
+         invocation.responder);
+}
+
+void run_folder_command(const CommandName& entry, ArgumentReader& reader,
+                        const CommandServices& services, Invocation& invocation) {
+  auto args = reader.read_strings(entry.name, invocation.args_json, kPathKeys);
+  if (!args) return invocation.responder.reject(args.error());
+  const std::string_view path = (*args)[0];
+  if (entry.command == Command::PathExists) {
+    run_path_exists(path, invocation.responder);
+  } else if (entry.command == Command::CreateFolderPath) {
+    run_create_folder_path(path, invocation.responder);
+  } else {
+    run_open_in_explorer(services.file_manager, path, invocation.responder);
+  }
+}
+
+void run(const CommandName& entry, ArgumentReader& reader, const CommandServices& services,
+         Invocation& invocation) {
+  switch (entry.command) {
+    case Command::GetClipboardImage:
+      return get_clipboard_image(services.clipboard, invocation.responder);
+    case Command::MinimizeWindow:
+      return run_window_command(WindowAction::Minimize, invocation.window,
+                                services.post_to_main_loop, invocation.responder);
+    case Command::CloseWindow:
+      return run_window_command(WindowAction::Close, invocation.window, services.post_to_main_loop,
+                                invocation.responder);
+    case Command::SaveTextToFolder:
+    case Command::SaveImageToFolder:
+      return run_save(entry.command, reader, invocation);
+    case Command::OpenInExplorer:
+    case Command::CreateFolderPath:
+    case Command::PathExists:
+      return run_folder_command(entry, reader, services, invocation);
+  }
+}
+
+}  // namespace
+
+CommandDispatcher::CommandDispatcher(CommandServices services)
+    : services_(std::move(services)), arguments_(std::make_shared<ArgumentReader>()) {}
+
+bool CommandDispatcher::dispatch(Invocation& invocation) {
+  const CommandName* entry = find_command(invocation.command);
+  if (entry == nullptr) return false;
+  try {
+    run(*entry, *arguments_, services_, invocation);
+  } catch (const std::exception& e) {
+    // Out of memory on a huge argument, say: this call fails, the program goes on.
+    invocation.responder.reject("The command " + std::string(entry->name) + " failed: " + e.what());
+  }
+  return true;
+}
+
+}  // namespace kelvarn

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/result.h"
+
+namespace kelvarn {
+
+// Creates the file or truncates it to zero length, writes every byte and closes it. The error is
+// the operating system's text (see os_error.h). A failure part way may leave a short file: this is
+// for files in the user's folders, not for the program's own state files.
+Result<void> write_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace kelvarn

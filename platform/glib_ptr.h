@@ -1,0 +1,27 @@
+#pragma once
+
+// Owning handles for the GLib and GObject values the platform code holds.
+
+#include <glib-object.h>
+#include <glib.h>
+
+#include <memory>
+
+namespace kelvarn {
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+struct GErrorDeleter {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+struct GObjectDeleter {
+  void operator()(void* p) const { g_object_unref(p); }
+};
+
+using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+
+}  // namespace kelvarn

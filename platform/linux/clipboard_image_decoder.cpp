@@ -1,0 +1,154 @@
+#include "platform/linux/clipboard_image_decoder.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "codec/dib_decoder.h"
+#include "codec/limits.h"
+#include "codec/png_decoder.h"
+#include "platform/glib_ptr.h"
+
+namespace kelvarn {
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool has_png_signature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kPngSignature &&
+         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+bool fits_limit(std::uint64_t width, std::uint64_t height) {
+  return width != 0 && height != 0 && width * height <= kMaxDecodedImageBytes / 4;
+}
+
+// Refuses hostile dimensions before the loader allocates the picture; scaling to one pixel keeps
+// the loader from allocating the declared size while it runs to its end.
+void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer too_big) {
+  if (width > 0 && height > 0 &&
+      fits_limit(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+    return;
+  }
+  *static_cast<bool*>(too_big) = true;
+  gdk_pixbuf_loader_set_size(loader, 1, 1);
+}
+
+Result<RgbaImage> pixbuf_to_rgba(GdkPixbuf* pixbuf) {
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels != (alpha ? 4 : 3) || width <= 0 ||
+      height <= 0 ||
+      !fits_limit(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+    return make_error("The clipboard image has a layout that cannot be read");
+  }
+  const std::size_t row_stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
+  const std::uint8_t* source = gdk_pixbuf_read_pixels(pixbuf);
+  RgbaImage image;
+  image.width = static_cast<std::uint32_t>(width);
+  image.height = static_cast<std::uint32_t>(height);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+  image.pixels.resize(row_bytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = source + static_cast<std::size_t>(y) * row_stride;
+    std::uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y) * row_bytes;
+    if (alpha) {
+      std::memcpy(out, in, row_bytes);
+      continue;
+    }
+    for (int x = 0; x < width; ++x, in += 3, out += 4) {
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+      out[3] = 0xFF;
+    }
+  }
+  return image;
+}
+
+Result<RgbaImage> decode_with_pixbuf(const std::string& mime_type,
+                                     std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return make_error("The clipboard image is empty");
+  GError* raw_error = nullptr;
+  GObjectPtr<GdkPixbufLoader> loader(
+      gdk_pixbuf_loader_new_with_mime_type(mime_type.c_str(), &raw_error));
+  GErrorPtr open_error(raw_error);
+  if (!loader) return make_error("The clipboard image format " + mime_type + " cannot be read");
+
+  bool too_big = false;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_size_prepared), &too_big);
+  raw_error = nullptr;
+  const bool written =
+      gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &raw_error);
+  GErrorPtr write_error(raw_error);
+  // Closed even after a failed write: a loader dropped unclosed complains.
+  raw_error = nullptr;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), &raw_error);
+  GErrorPtr close_error(raw_error);
+
+  if (too_big) return make_error("The clipboard image is too large");
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
+  if (!written || !closed || pixbuf == nullptr) {
+    const GError* reason = write_error ? write_error.get() : close_error.get();
+    return make_error(std::string("The clipboard image cannot be decoded: ") +
+                      (reason != nullptr ? reason->message : "no picture"));
+  }
+  return pixbuf_to_rgba(pixbuf);
+}
+
+bool offers(std::span<const std::string> offered, std::string_view name) {
+  return std::find(offered.begin(), offered.end(), name) != offered.end();
+}
+
+}  // namespace
+
+std::vector<std::string> pixbuf_readable_types() {
+  std::vector<std::string> types;
+  GSList* formats = gdk_pixbuf_get_formats();
+  for (GSList* item = formats; item != nullptr; item = item->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(item->data);
+    if (gdk_pixbuf_format_is_disabled(format)) continue;
+    gchar** mime_types = gdk_pixbuf_format_get_mime_types(format);
+    for (gchar** type = mime_types; type != nullptr && *type != nullptr; ++type) {
+      types.emplace_back(*type);
+    }
+    g_strfreev(mime_types);
+  }
+  g_slist_free(formats);
+  return types;
+}
+
+std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::string> offered,
+                                                      std::span<const std::string> readable) {
+  if (offers(offered, "image/png"))
+    return ClipboardImageTarget{"image/png", ClipboardImageKind::Png};
+  if (offers(offered, "image/bmp"))
+    return ClipboardImageTarget{"image/bmp", ClipboardImageKind::Bmp};
+  for (const std::string& name : offered) {
+    if (name.starts_with("image/") && offers(readable, name)) {
+      return ClipboardImageTarget{name, ClipboardImageKind::Pixbuf};
+    }
+  }
+  return std::nullopt;
+}
+
+Result<RgbaImage> decode_clipboard_image(const ClipboardImageTarget& target,
+                                         std::span<const std::uint8_t> bytes) {
+  switch (target.kind) {
+    case ClipboardImageKind::Png:
+      if (!has_png_signature(bytes))
+        return make_error("The clipboard's PNG entry is not a PNG file");
+      return decode_png_rgba8(bytes);
+    case ClipboardImageKind::Bmp:
+      return decode_bmp_file_rgba8(bytes);
+    case ClipboardImageKind::Pixbuf:
+      return decode_with_pixbuf(target.name, bytes);
+  }
+  return make_error("The clipboard image kind is unknown");
+}
+
+}  // namespace kelvarn

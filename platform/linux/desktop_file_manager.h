@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_manager.h"
+
+namespace kelvarn {
+
+// Opens a folder with the desktop's handler for folders, or with xdg-open where none is set,
+// given the folder's file:// URI. Nothing runs through a shell, and nothing is waited for.
+class DesktopFileManager final : public FileManager {
+ public:
+  Result<void> open_folder(const std::string& path) override;
+};
+
+}  // namespace kelvarn

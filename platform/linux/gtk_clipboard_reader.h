@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "platform/clipboard_reader.h"
+
+namespace kelvarn {
+
+// Reads the image on the X11 CLIPBOARD selection without ever blocking the main loop: targets
+// first, then the chosen entry, each through GTK's asynchronous requests. An owner that has not
+// delivered within the time bound counts as no image; its late answer is dropped.
+class GtkClipboardReader final : public ClipboardReader {
+ public:
+  explicit GtkClipboardReader(std::chrono::milliseconds bound = std::chrono::seconds(2));
+
+  void read_image(std::function<void(Result<ClipboardImage>)> done) override;
+
+ private:
+  std::chrono::milliseconds bound_;
+};
+
+}  // namespace kelvarn

@@ -1,0 +1,157 @@
+// What the clipboard owner sends, turned into pixels; GdkPixbuf only, no display.
+
+#include "platform/linux/clipboard_image_decoder.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvarn {
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+struct PickCase {
+  std::vector<std::string> offered;
+  std::optional<std::string> picked;
+  ClipboardImageKind kind;
+};
+
+TEST(PickImageTarget, PrefersPngThenBmpThenWhatPixbufReads) {
+  const std::vector<std::string> readable = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
+  const std::vector<PickCase> cases = {
+      {{"TARGETS", "UTF8_STRING", "image/bmp", "image/png"}, "image/png", ClipboardImageKind::Png},
+      {{"image/jpeg", "image/bmp"}, "image/bmp", ClipboardImageKind::Bmp},
+      {{"TARGETS", "image/webp", "image/gif", "image/jpeg"},
+       "image/gif",
+       ClipboardImageKind::Pixbuf},
+      {{"TARGETS", "UTF8_STRING", "STRING", "text/plain"}, std::nullopt, ClipboardImageKind::Png},
+      {{"image/x-unknown", "IMAGE/PNG", "image/png "}, std::nullopt, ClipboardImageKind::Png},
+      {{}, std::nullopt, ClipboardImageKind::Png},
+  };
+  for (const PickCase& c : cases) {
+    const auto target = pick_image_target(c.offered, readable);
+    ASSERT_EQ(target.has_value(), c.picked.has_value());
+    if (!target) continue;
+    EXPECT_EQ(target->name, *c.picked);
+    EXPECT_EQ(target->kind, c.kind);
+  }
+}
+
+TEST(PixbufReadableTypes, IncludesPng) {
+  const std::vector<std::string> types = pixbuf_readable_types();
+  EXPECT_NE(std::find(types.begin(), types.end(), "image/png"), types.end());
+}
+
+TEST(DecodeClipboardImage, APngEntryThatIsNotAPngFails) {
+  const ClipboardImageTarget png{"image/png", ClipboardImageKind::Png};
+  for (const std::string& text : {std::string("just some text on the clipboard"), std::string(),
+                                  std::string("\x89PNG\r\n\x1A", 7)}) {
+    Result<RgbaImage> image = decode_clipboard_image(png, bytes_of(text));
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.error(), "The clipboard's PNG entry is not a PNG file");
+  }
+  // The signature alone is not enough: the decoder's own failure comes through.
+  Result<RgbaImage> damaged =
+      decode_clipboard_image(png, bytes_of(std::string("\x89PNG\r\n\x1A\nrest", 12)));
+  EXPECT_FALSE(damaged.ok());
+}
+
+TEST(DecodeClipboardImage, ABmpFileIsReadTopDown) {
+  // 1 x 2, 24 bits, bottom-up: the first row in the file is the bottom one.
+  const std::vector<std::uint8_t>
+      bmp =
+          {
+              'B',  'M',  62,   0, 0, 0, 0, 0, 0, 0, 54,   0,    0,    0,  // file header
+              40,   0,    0,    0, 1, 0, 0, 0, 2, 0, 0,    0,    1,    0, 24,
+              0,    0,    0,    0, 0, 8, 0, 0, 0, 0, 0,    0,    0,    0, 0,
+              0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0,  // bottom pixel, BGR +
+                                                                           // padding
+              0x03, 0x02, 0x01, 0,                                         // top pixel
+          };
+  Result<RgbaImage> image = decode_clipboard_image({"image/bmp", ClipboardImageKind::Bmp}, bmp);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, 1u);
+  EXPECT_EQ(image->height, 2u);
+  EXPECT_EQ(image->pixels,
+            (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0xFF, 0x10, 0x20, 0x30, 0xFF}));
+}
+
+// A small picture saved by GdkPixbuf itself in the given format.
+std::vector<std::uint8_t> saved_by_pixbuf(const char* format, bool alpha) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, 3, 2);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+  const int channels = alpha ? 4 : 3;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      guchar* p = data + y * stride + x * channels;
+      p[0] = static_cast<guchar>(40 * x);
+      p[1] = static_cast<guchar>(100 * y);
+      p[2] = 200;
+      if (alpha) p[3] = static_cast<guchar>(255 - 60 * x);
+    }
+  }
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  const bool saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, nullptr, nullptr);
+  g_object_unref(pixbuf);
+  std::vector<std::uint8_t> bytes;
+  if (saved) bytes.assign(buffer, buffer + size);
+  g_free(buffer);
+  return bytes;
+}
+
+TEST(DecodeClipboardImage, OtherFormatsGoThroughPixbufAsRgba8) {
+  struct Case {
+    const char* format;
+    const char* mime;
+    bool alpha;
+  };
+  int decoded = 0;
+  for (const Case& c : {Case{"tiff", "image/tiff", false}, Case{"bmp", "image/x-bmp", false},
+                        Case{"png", "image/png", true}}) {
+    const std::vector<std::uint8_t> bytes = saved_by_pixbuf(c.format, c.alpha);
+    if (bytes.empty()) continue;  // this machine's GdkPixbuf cannot write it
+    Result<RgbaImage> image = decode_clipboard_image({c.mime, ClipboardImageKind::Pixbuf}, bytes);
+    ASSERT_TRUE(image.ok()) << c.mime << ": " << image.error();
+    ASSERT_EQ(image->width, 3u);
+    ASSERT_EQ(image->height, 2u);
+    ASSERT_EQ(image->pixels.size(), 24u);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        const std::uint8_t* p = image->pixels.data() + (y * 3 + x) * 4;
+        EXPECT_EQ(p[0], 40 * x);
+        EXPECT_EQ(p[1], 100 * y);
+        EXPECT_EQ(p[2], 200);
+        EXPECT_EQ(p[3], c.alpha ? 255 - 60 * x : 255);
+      }
+    }
+    ++decoded;
+  }
+  EXPECT_GT(decoded, 0);
+}
+
+TEST(DecodeClipboardImage, PixbufRefusesHostileBytes) {
+  // A GIF whose screen claims 65535 x 65535 pixels, then nothing sensible.
+  const std::vector<std::uint8_t> huge_gif = {
+      'G', 'I', 'F', '8',  '9',  'a',  0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0, ',', 0,
+      0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0,    2,    2,    0x44, 0x01, 0, ';'};
+  const std::vector<std::vector<std::uint8_t>> inputs = {
+      {}, bytes_of("plain text, not a picture"), huge_gif, std::vector<std::uint8_t>(4096, 0xFF)};
+  for (const char* mime : {"image/gif", "image/jpeg", "image/tiff", "image/x-no-such-format"}) {
+    for (const auto& bytes : inputs) {
+      Result<RgbaImage> image = decode_clipboard_image({mime, ClipboardImageKind::Pixbuf}, bytes);
+      EXPECT_FALSE(image.ok()) << mime << " accepted " << bytes.size() << " bytes";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvarn

@@ -1,0 +1,180 @@
+// The reader against a real X11 clipboard owner (xclip). Needs a display: every test skips itself
+// when DISPLAY is unset, and GTK is started only then.
+
+#include "platform/linux/gtk_clipboard_reader.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/png_encoder.h"
+
+namespace kelvarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool display_ready() {
+  static const bool ready = [] {
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return false;
+    gdk_set_allowed_backends("x11");
+    return gtk_init_check(nullptr, nullptr) == TRUE;
+  }();
+  return ready;
+}
+
+// An xclip process that owns the clipboard until it is stopped or ended.
+class ClipboardOwner {
+ public:
+  ClipboardOwner(const std::string& target, const fs::path& file) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::string target_copy = target;
+      std::string file_copy = file.string();
+      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target_copy.c_str(), "-i",
+             file_copy.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait until the X server names xclip as the owner; asked from outside, so that no cached
+    // answer of this process can stand in for it.
+    for (int i = 0; i < 500 && !offered(target); ++i) g_usleep(10000);
+  }
+  ~ClipboardOwner() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  void pause() { kill(pid_, SIGSTOP); }
+  void resume() { kill(pid_, SIGCONT); }
+
+ private:
+  static bool offered(const std::string& target) {
+    FILE* targets = popen("xclip -o -selection clipboard -t TARGETS 2>/dev/null", "r");
+    if (targets == nullptr) return false;
+    std::string listed;
+    char line[256];
+    while (fgets(line, sizeof line, targets) != nullptr) listed += line;
+    pclose(targets);
+    return listed.find(target + "\n") != std::string::npos;
+  }
+
+  pid_t pid_ = -1;
+};
+
+struct TempFile {
+  fs::path path = fs::temp_directory_path() / ("kelvarn-clip-" + std::to_string(getpid()));
+  ~TempFile() {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  void write(const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+// Runs the main loop until the reader answers, with a guard so a broken reader cannot hang the run.
+struct Outcome {
+  int calls = 0;
+  std::optional<Result<ClipboardImage>> result;
+};
+
+Outcome read_clipboard(GtkClipboardReader& reader) {
+  Outcome outcome;
+  reader.read_image([&outcome](Result<ClipboardImage> image) {
+    ++outcome.calls;
+    outcome.result.emplace(std::move(image));
+  });
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (outcome.calls == 0 && std::chrono::steady_clock::now() < give_up) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return outcome;
+}
+
+void spin_for(std::chrono::milliseconds span) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+}
+
+std::vector<std::uint8_t> test_png(std::vector<std::uint8_t>& pixels) {
+  pixels.resize(5 * 3 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 11);
+  Result<std::vector<std::uint8_t>> png = encode_png_rgba8(5, 3, pixels);
+  return png ? *png : std::vector<std::uint8_t>{};
+}
+
+class GtkClipboardReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_ready()) GTEST_SKIP() << "no X display";
+    if (system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+  }
+};
+
+TEST_F(GtkClipboardReaderTest, ReadsAPngEntry) {
+  std::vector<std::uint8_t> pixels;
+  TempFile file;
+  file.write(test_png(pixels));
+  ClipboardOwner owner("image/png", file.path);
+  GtkClipboardReader reader;
+
+  Outcome outcome = read_clipboard(reader);
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_TRUE(outcome.result->ok()) << outcome.result->error();
+  EXPECT_EQ(outcome.result->value().width, 5u);
+  EXPECT_EQ(outcome.result->value().height, 3u);
+  EXPECT_EQ(outcome.result->value().pixels, pixels);
+}
+
+TEST_F(GtkClipboardReaderTest, TextIsNoImage) {
+  TempFile file;
+  file.write({'h', 'e', 'l', 'l', 'o'});
+  for (const char* target : {"UTF8_STRING", "image/png"}) {
+    // xclip serving text under image/png is the owner that answers an image request with text.
+    ClipboardOwner owner(target, file.path);
+    GtkClipboardReader reader;
+    Outcome outcome = read_clipboard(reader);
+    ASSERT_EQ(outcome.calls, 1) << target;
+    EXPECT_FALSE(outcome.result->ok()) << target;
+  }
+}
+
+TEST_F(GtkClipboardReaderTest, AnOwnerThatDoesNotAnswerCountsAsNoImage) {
+  std::vector<std::uint8_t> pixels;
+  TempFile file;
+  file.write(test_png(pixels));
+  ClipboardOwner owner("image/png", file.path);
+  owner.pause();
+  GtkClipboardReader reader(std::chrono::milliseconds(300));
+
+  Outcome outcome = read_clipboard(reader);
+  ASSERT_EQ(outcome.calls, 1);
+  ASSERT_FALSE(outcome.result->ok());
+  EXPECT_EQ(outcome.result->error(), "The clipboard owner did not answer in time");
+  // The owner wakes up and answers late: the answer is dropped, the callback is not run again.
+  owner.resume();
+  spin_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(outcome.calls, 1);
+}
+
+}  // namespace
+}  // namespace kelvarn

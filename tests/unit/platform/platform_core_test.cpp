@@ -1,0 +1,177 @@
+// Files, folders and error texts, on a temporary folder.
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/file_writer.h"
+#include "platform/folder_creation.h"
+#include "platform/os_error.h"
+#include "platform/path_probe.h"
+
+namespace kelvarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kelvarn-plat-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(OsErrorText, IsTheSystemMessageAndTheNumber) {
+  EXPECT_EQ(os_error_text(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(os_error_text(EEXIST), "File exists (os error 17)");
+  EXPECT_EQ(os_error_text(ENOTDIR), "Not a directory (os error 20)");
+  EXPECT_EQ(os_error_text(EACCES), "Permission denied (os error 13)");
+  EXPECT_EQ(os_error_text(99999), "Unknown error 99999 (os error 99999)");
+}
+
+TEST(WriteFile, CreatesTruncatesAndWritesEveryByte) {
+  TempFolder folder;
+  const std::string file = folder / "out.bin";
+  std::vector<std::uint8_t> big(3 << 20);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 131 + 7);
+
+  ASSERT_TRUE(write_file(file, big).ok());
+  EXPECT_EQ(read_bytes(file), std::string(big.begin(), big.end()));
+  const std::vector<std::uint8_t> small = {0, 1, 2};
+  ASSERT_TRUE(write_file(file, small).ok());
+  EXPECT_EQ(read_bytes(file), std::string("\0\1\2", 3));
+  ASSERT_TRUE(write_file(file, {}).ok());
+  EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+TEST(WriteFile, ReportsTheSystemsText) {
+  TempFolder folder;
+  fs::create_directory(folder / "dir");
+  const std::vector<std::uint8_t> bytes = {1};
+  struct Case {
+    std::string path;
+    const char* error;
+  };
+  for (const Case& c : {Case{folder / "missing/x", "No such file or directory (os error 2)"},
+                        Case{folder / "dir", "Is a directory (os error 21)"},
+                        Case{"", "No such file or directory (os error 2)"}}) {
+    Result<void> written = write_file(c.path, bytes);
+    EXPECT_FALSE(written.ok()) << c.path;
+    if (!written) {
+      EXPECT_EQ(written.error(), c.error);
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(WriteFile, ReportsAFullDisk) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const std::vector<std::uint8_t> bytes(1000, 1);
+  Result<void> written = write_file("/dev/full", bytes);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+}
+
+TEST(PathExists, AnswersForEveryKindOfPath) {
+  TempFolder folder;
+  fs::create_directory(folder / "dir");
+  std::ofstream(folder / "file") << "x";
+  fs::create_symlink(folder / "file", folder / "link");
+  fs::create_symlink(folder / "gone", folder / "dangling");
+  struct Case {
+    std::string path;
+    bool exists;
+  };
+  for (const Case& c :
+       {Case{folder / "dir", true}, Case{folder / "file", true}, Case{folder / "link", true},
+        Case{folder / "dir/", true}, Case{folder / "missing", false},
+        Case{folder / "dangling", false}, Case{folder / "file/below", false}, Case{"", false},
+        Case{folder / "dir" + std::string("\0/x", 3), false},
+        Case{std::string(5000, 'a'), false}}) {
+    EXPECT_EQ(path_exists(c.path), c.exists) << c.path;
+  }
+}
+
+TEST(CreateFolderPath, CreatesEveryMissingParent) {
+  TempFolder folder;
+  fs::create_directory(folder / "a");
+  for (const std::string& path :
+       {folder / "a/b/c", folder / "a/b/c", folder / "a//x///y/", folder / "a/./dot/../dot2"}) {
+    Result<void> created = create_folder_path(path);
+    EXPECT_TRUE(created.ok()) << path << ": " << (created ? "" : created.error());
+  }
+  EXPECT_TRUE(fs::is_directory(folder / "a/b/c"));
+  EXPECT_TRUE(fs::is_directory(folder / "a/x/y"));
+  EXPECT_TRUE(fs::is_directory(folder / "a/dot"));
+  EXPECT_TRUE(fs::is_directory(folder / "a/dot2"));
+}
+
+TEST(CreateFolderPath, EmptyPathIsSuccessAndCreatesNothing) {
+  TempFolder folder;
+  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  EXPECT_TRUE(create_folder_path("").ok());
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(CreateFolderPath, ReportsWhatIsInTheWay) {
+  TempFolder folder;
+  std::ofstream(folder / "file") << "x";
+  fs::create_directory(folder / "locked");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    std::string path;
+    const char* error;
+  };
+  std::vector<Case> cases = {
+      {folder / "file", "File exists (os error 17)"},
+      {folder / "file/", "File exists (os error 17)"},
+      {folder / "file/sub/deeper", "Not a directory (os error 20)"},
+      {folder / std::string("n\0ul", 4), "The folder path must not contain a NUL byte"}};
+  if (geteuid() != 0) cases.push_back({folder / "locked/sub", "Permission denied (os error 13)"});
+  for (const Case& c : cases) {
+    Result<void> created = create_folder_path(c.path);
+    EXPECT_FALSE(created.ok()) << c.path;
+    if (!created) {
+      EXPECT_EQ(created.error(), c.error) << c.path;
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder / "n"));
+}
+
+TEST(CreateFolderPath, ParentsMadeBeforeAFailureStay) {
+  TempFolder folder;
+  std::ofstream(folder / "file") << "x";
+  // "made/file" gets "made" created, then the file name in the middle stops it.
+  fs::create_directory(folder / "made");
+  std::ofstream(folder / "made/stop") << "x";
+  Result<void> created = create_folder_path(folder / "new/inner/../../made/stop/x");
+  EXPECT_FALSE(created.ok());
+  EXPECT_TRUE(fs::is_directory(folder / "new/inner"));
+}
+
+}  // namespace
+}  // namespace kelvarn
