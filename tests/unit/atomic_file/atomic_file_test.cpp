@@ -5,30 +5,21 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/unit/atomic_file/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kelvarn::testing::read_file;
+
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
   void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 
   // Everything in the folder, so that a leftover temporary file shows up.
   std::vector<std::string> names_in(const fs::path& folder) const {
@@ -39,7 +30,7 @@ class AtomicFileTest : public ::testing::Test {
     return names;
   }
 
-  fs::path folder_;
+  fs::path folder_ = kelvarn::testing::make_temp_folder("atomic-file");
 };
 
 TEST_F(AtomicFileTest, WritesTheBytesIntoNewParentFolders) {
@@ -48,7 +39,7 @@ TEST_F(AtomicFileTest, WritesTheBytesIntoNewParentFolders) {
 
   ASSERT_TRUE(kelvarn::write_file_atomically(target, bytes).ok());
 
-  EXPECT_EQ(read(target), bytes);
+  EXPECT_EQ(read_file(target), bytes);
   EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"state.json"});
 }
 
@@ -70,7 +61,7 @@ TEST_F(AtomicFileTest, ReplacesAnOlderLongerFileWhole) {
 
   ASSERT_TRUE(kelvarn::write_file_atomically(target, "new").ok());
 
-  EXPECT_EQ(read(target), "new");
+  EXPECT_EQ(read_file(target), "new");
   EXPECT_EQ(names_in(folder_), std::vector<std::string>{"store.json"});
 }
 
@@ -102,7 +93,7 @@ TEST_P(AtomicFileRefusalTest, ReportsTheSystemErrorAndLeavesNoTrace) {
   EXPECT_EQ(written.error(), GetParam().expected_error);
   EXPECT_EQ(names_in(folder_).size(), before.size());
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
-  EXPECT_EQ(read(folder_ / "plain"), "keep");
+  EXPECT_EQ(read_file(folder_ / "plain"), "keep");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +125,7 @@ TEST_F(AtomicFileTest, KeepsTheOldFileWhenTheDiskFillsUp) {
 
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(), "File too large (os error 27)");
-  EXPECT_EQ(read(target), old_bytes);
+  EXPECT_EQ(read_file(target), old_bytes);
   EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});
 }
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/unit/atomic_file/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -47,11 +48,6 @@ TEST(StoreJsonReader, RefusesTextThatIsNotOneJsonValue) {
 
 class StoreFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "store-reader-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path write(const std::string& bytes) {
@@ -60,7 +56,7 @@ class StoreFileTest : public ::testing::Test {
     return file;
   }
 
-  fs::path folder_;
+  fs::path folder_ = kelvarn::testing::make_temp_folder("store-reader");
 };
 
 struct FileCase {

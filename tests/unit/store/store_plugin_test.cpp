@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/unit/atomic_file/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,27 +21,10 @@ using kelvarn::Reply;
 using kelvarn::Responder;
 using kelvarn::StorePlugin;
 
-fs::path make_temp_folder(const char* prefix) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
+using kelvarn::testing::make_temp_folder;
+using kelvarn::testing::read_file;
 
-// The default constructor finds its folder through the user data folder, which GLib reads once
-// per process: point it somewhere harmless before anything asks.
-struct DataHome {
-  DataHome() : folder(make_temp_folder("store-data-home")) {
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~DataHome() { fs::remove_all(folder); }
-  fs::path folder;
-};
-const DataHome data_home;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const kelvarn::testing::TempDataHome data_home;
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -209,7 +192,7 @@ TEST_F(StorePluginTest, SavesTheWholeStoreInTheFileFormForTheOwnerOnly) {
 
   EXPECT_EQ(ok("save", "{\"rid\":" + rid + "}"), "null");
 
-  EXPECT_EQ(read(folder_ / "kelvarn.json"),
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"),
             "{\n"
             "  \"appData\": {\n"
             "    \"scratchpad\": \"h\xC3\xA9\\n\",\n"
@@ -233,7 +216,7 @@ TEST_F(StorePluginTest, SavesTheWholeStoreInTheFileFormForTheOwnerOnly) {
 TEST_F(StorePluginTest, CreatesMissingFoldersWhenSaving) {
   const std::string rid = load(R"({"path":"a/b/store.json"})");
   ok("save", "{\"rid\":" + rid + "}");
-  EXPECT_EQ(read(folder_ / "a" / "b" / "store.json"), "{}");
+  EXPECT_EQ(read_file(folder_ / "a" / "b" / "store.json"), "{}");
 }
 
 TEST_F(StorePluginTest, ASaveThatFailsRejectsWithTheSystemText) {
@@ -259,8 +242,9 @@ TEST_F(StorePluginTest, KeepsADamagedFileBeforeTheFirstSaveReplacesIt) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0], "kelvarn.json");
   EXPECT_EQ(names[1].rfind("kelvarn.json.corrupt-", 0), 0u) << names[1];
-  EXPECT_EQ(read(folder_ / names[1]), damaged);
-  EXPECT_EQ(read(folder_ / "kelvarn.json"), "{\n  \"appData\": {\n    \"fontSize\": 14\n  }\n}");
+  EXPECT_EQ(read_file(folder_ / names[1]), damaged);
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"),
+            "{\n  \"appData\": {\n    \"fontSize\": 14\n  }\n}");
 }
 
 TEST_F(StorePluginTest, AnEmptyFileNeedsNoKeeping) {
@@ -281,8 +265,8 @@ TEST_F(StorePluginTest, OnExitWritesEveryOpenStoreAndIgnoresFailures) {
 
   plugin_.on_exit();
 
-  EXPECT_EQ(read(folder_ / "one.json"), "{\n  \"k\": 1\n}");
-  EXPECT_EQ(read(folder_ / "three.json"), "{\n  \"k\": 3\n}");
+  EXPECT_EQ(read_file(folder_ / "one.json"), "{\n  \"k\": 1\n}");
+  EXPECT_EQ(read_file(folder_ / "three.json"), "{\n  \"k\": 3\n}");
 }
 
 // Runs what the main loop has ready, a bounded number of times, until the file appears.
@@ -295,7 +279,7 @@ TEST_F(StorePluginTest, SavesByItselfWhenAskedTo) {
   const std::string rid = load(R"({"path":"auto.json","options":{"autoSave":0}})");
   ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":"v"})");
   ASSERT_TRUE(pump_until_exists(folder_ / "auto.json"));
-  EXPECT_EQ(read(folder_ / "auto.json"), "{\n  \"k\": \"v\"\n}");
+  EXPECT_EQ(read_file(folder_ / "auto.json"), "{\n  \"k\": \"v\"\n}");
 }
 
 TEST_F(StorePluginTest, NeverSavesByItselfWithAutoSaveOff) {
@@ -310,7 +294,7 @@ TEST(StorePluginDefaultFolder, KeepsStoresInTheApplicationDataFolder) {
   ASSERT_TRUE(loaded.ok) << loaded.body;
   const Reply saved = call(plugin, "save", "{\"rid\":" + loaded.body + "}");
   ASSERT_TRUE(saved.ok) << saved.body;
-  EXPECT_EQ(read(data_home.folder / "com.kelvarn.app" / "kelvarn.json"), "{}");
+  EXPECT_EQ(read_file(data_home.folder / "com.kelvarn.app" / "kelvarn.json"), "{}");
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/window_state.h"
+#include "tests/unit/atomic_file/temp_folder.h"
 #include "tests/unit/window_state/fake_window.h"
 
 namespace fs = std::filesystem;
@@ -21,27 +19,10 @@ using kelvarn::WindowEventKind;
 using kelvarn::testing::FakeWindow;
 using Calls = std::vector<std::string>;
 
-fs::path make_temp_folder(const char* prefix) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return pattern;
-}
+using kelvarn::testing::make_temp_folder;
+using kelvarn::testing::read_file;
 
-// The application-data folder comes from the user data folder, which GLib reads once per
-// process: point it somewhere harmless before anything asks.
-struct DataHome {
-  DataHome() : folder(make_temp_folder("window-state-home")) {
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~DataHome() { fs::remove_all(folder); }
-  fs::path folder;
-};
-const DataHome data_home;
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const kelvarn::testing::TempDataHome data_home;
 
 const Monitor kWideMonitor{"wide", {1920, 0}, {2560, 1440}, 1.0};
 const Calls kWideDefault{"position 4200 0", "size 280 1440"};
@@ -157,7 +138,7 @@ TEST_F(WindowStateTest, SavesTheOuterFrameInLogicalPixelsOnClose) {
 
   close();
 
-  EXPECT_EQ(read(file_), R"({"x":1640.0,"y":0.0,"width":280.0,"height":1080.0})");
+  EXPECT_EQ(read_file(file_), R"({"x":1640.0,"y":0.0,"width":280.0,"height":1080.0})");
   struct stat info {};
   ASSERT_EQ(::stat(file_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -176,12 +157,12 @@ TEST_F(WindowStateTest, KeepsTheOldFileWhenTheFrameIsUnknown) {
   write_state(old_text);
   window_.outer_position_result = kelvarn::make_error("no position");
   close();
-  EXPECT_EQ(read(file_), old_text);
+  EXPECT_EQ(read_file(file_), old_text);
 
   window_.outer_position_result = kelvarn::PhysicalPosition{5, 5};
   window_.outer_size_result = kelvarn::make_error("no size");
   close();
-  EXPECT_EQ(read(file_), old_text);
+  EXPECT_EQ(read_file(file_), old_text);
 }
 
 TEST_F(WindowStateTest, AssumesScaleOneWhenTheScaleIsUnknown) {
@@ -189,13 +170,13 @@ TEST_F(WindowStateTest, AssumesScaleOneWhenTheScaleIsUnknown) {
   window_.outer_size_result = kelvarn::PhysicalSize{281, 1000};
   window_.scale_factor_result = kelvarn::make_error("no scale");
   close();
-  EXPECT_EQ(read(file_), R"({"x":-1920.0,"y":30.0,"width":281.0,"height":1000.0})");
+  EXPECT_EQ(read_file(file_), R"({"x":-1920.0,"y":30.0,"width":281.0,"height":1000.0})");
 }
 
 TEST_F(WindowStateTest, CreatesTheFolderAndIgnoresAFailedWrite) {
   const fs::path nested = folder_ / "a" / "b" / "window_state.json";
   kelvarn::save_window_state_to(window_, {WindowEventKind::CloseRequested}, nested);
-  EXPECT_EQ(read(nested), R"({"x":0.0,"y":0.0,"width":280.0,"height":900.0})");
+  EXPECT_EQ(read_file(nested), R"({"x":0.0,"y":0.0,"width":280.0,"height":900.0})");
 
   fs::create_directory(file_);  // a folder where the file should go
   close();
@@ -218,7 +199,7 @@ TEST(WindowStateDataFolder, SavesAndRestoresThroughTheApplicationDataFolder) {
   kelvarn::save_window_state(window, {WindowEventKind::CloseRequested});
   kelvarn::restore_window_state(window);
 
-  EXPECT_EQ(read(data_home.folder / "com.kelvarn.app" / "window_state.json"),
+  EXPECT_EQ(read_file(data_home.folder / "com.kelvarn.app" / "window_state.json"),
             R"({"x":2500.0,"y":40.0,"width":280.0,"height":900.0})");
   EXPECT_EQ(window.calls, (Calls{"position 2500 40", "size 280 900"}));
 }
