@@ -1,0 +1,76 @@
+// The program's entry: wires the shell, its plug-ins, the commands and the window geometry
+// together, then hands control to the main loop.
+
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "host/app_config.h"
+#include "host/window_state.h"
+#include "platform/linux/desktop_file_manager.h"
+#include "platform/linux/gtk_clipboard_reader.h"
+#include "shell/app_builder.h"
+#include "shell/assets/embedded_assets.h"
+#include "shell/gtk/gtk_app_runner.h"
+#include "shell/gtk/gtk_file_picker.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/toolkit.h"
+#include "shell/plugins/app/app_plugin.h"
+#include "shell/plugins/dialog/dialog_plugin.h"
+#include "shell/plugins/store/store_plugin.h"
+#include "shell/plugins/window/window_plugin.h"
+#include "shell/run_options.h"
+#include "shell/window.h"
+
+namespace {
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+kelvarn::Result<void> setup(kelvarn::App& app) {
+  kelvarn::Window* main_window = app.window("main");
+  if (!main_window) return kelvarn::make_error("there is no window labelled main");
+  kelvarn::restore_window_state(*main_window);
+  main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
+    kelvarn::save_window_state(*main_window, event);
+  });
+  return kelvarn::success();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
+  if (const kelvarn::Result<void> toolkit = kelvarn::init_toolkit(argc, argv); !toolkit) {
+    fatal(std::string("error while running ") + kelvarn::kProductName + ": " + toolkit.error());
+  }
+
+  kelvarn::GtkClipboardReader clipboard_reader;
+  kelvarn::DesktopFileManager file_manager;
+  kelvarn::CommandDispatcher dispatcher(
+      kelvarn::CommandServices{&clipboard_reader, &file_manager, kelvarn::post_to_main_loop});
+
+  kelvarn::AppBuilder builder;
+  builder.plugin(std::make_unique<kelvarn::StorePlugin>())
+      .plugin(
+          std::make_unique<kelvarn::DialogPlugin>(std::make_unique<kelvarn::gtk::GtkFilePicker>()))
+      .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
+      .plugin(std::make_unique<kelvarn::WindowPlugin>())
+      .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
+        return dispatcher.dispatch(invocation);
+      })
+      .setup(setup);
+
+  kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
+  if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());
+
+  const kelvarn::Result<int> code =
+      kelvarn::run_app(std::move(app).value(), kelvarn::embedded_assets(), options);
+  if (!code) fatal(code.error());
+  return *code;
+}

@@ -1,0 +1,44 @@
+#include "shell/app_builder.h"
+
+#include <set>
+#include <string>
+#include <utility>
+
+namespace kelvarn {
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
+  command_handler_ = std::move(handler);
+  return *this;
+}
+
+AppBuilder& AppBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+Result<BuiltApp> AppBuilder::build(AppConfig config) && {
+  std::set<std::string, std::less<>> names;
+  for (const auto& plugin : plugins_) {
+    if (!plugin) return make_error("a plug-in slot is empty");
+    if (plugin->name().empty()) return make_error("a plug-in has no name");
+    if (!names.emplace(plugin->name()).second) {
+      return make_error("plug-in " + std::string(plugin->name()) + " is registered twice");
+    }
+  }
+  std::set<std::string> labels;
+  for (const WindowConfig& window : config.windows) {
+    if (window.label.empty()) return make_error("a window has no label");
+    if (!labels.insert(window.label).second) {
+      return make_error("window label " + window.label + " is used twice");
+    }
+  }
+  return BuiltApp{std::move(config), std::move(plugins_), std::move(command_handler_),
+                  std::move(setup_)};
+}
+
+}  // namespace kelvarn

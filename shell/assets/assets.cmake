@@ -1,0 +1,33 @@
+# Embeds the interface build: vite builds ui/ into the build folder, then our generator
+# compresses every file with Brotli into a C++ source.
+
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+
+add_library(kelvarn_brotli_compress STATIC ${CMAKE_CURRENT_LIST_DIR}/brotli_compress.cpp)
+target_link_libraries(kelvarn_brotli_compress PUBLIC kelvarn_common PkgConfig::BROTLIENC)
+
+add_executable(kelvarn_embed_assets ${CMAKE_CURRENT_LIST_DIR}/embed_assets.cpp)
+target_link_libraries(kelvarn_embed_assets PRIVATE kelvarn_brotli_compress)
+
+find_program(KELVARN_NPM npm REQUIRED)
+set(kelvarn_ui_root ${PROJECT_SOURCE_DIR}/ui)
+file(GLOB_RECURSE kelvarn_ui_sources CONFIGURE_DEPENDS
+  ${kelvarn_ui_root}/src/* ${kelvarn_ui_root}/public/*)
+set(kelvarn_ui_dist ${CMAKE_BINARY_DIR}/ui-dist)
+set(kelvarn_embedded_cpp ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
+
+# The build goes to this build folder rather than ui/dist, so that several build folders never
+# empty each other's output halfway through.
+add_custom_command(
+  OUTPUT ${kelvarn_embedded_cpp}
+  COMMAND ${KELVARN_NPM} run --silent build:ui -- --outDir ${kelvarn_ui_dist} --emptyOutDir
+          --logLevel warn
+  COMMAND kelvarn_embed_assets ${kelvarn_ui_dist} ${kelvarn_embedded_cpp}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  DEPENDS ${kelvarn_ui_sources} ${kelvarn_ui_root}/index.html ${kelvarn_ui_root}/vite.config.ts
+          ${PROJECT_SOURCE_DIR}/package.json kelvarn_embed_assets
+  COMMENT "Building and embedding the interface"
+  VERBATIM)
+
+add_library(kelvarn_embedded_assets STATIC ${kelvarn_embedded_cpp})
+target_link_libraries(kelvarn_embedded_assets PUBLIC kelvarn_shell_core)

@@ -1,0 +1,124 @@
+#include "shell/gtk/gtk_app.h"
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+#include "shell/bridge_script.h"
+#include "shell/gtk/asset_scheme.h"
+#include "shell/gtk/content_filter.h"
+#include "shell/gtk/web_view_factory.h"
+#include "shell/gtk/window_icon.h"
+#include "shell/local_origin.h"
+
+namespace kelvarn::gtk {
+
+GtkApp::GtkApp(BuiltApp app, std::span<const EmbeddedAsset> assets, RunOptions options)
+    : app_(std::move(app)),
+      options_(options),
+      catalog_(assets),
+      router_(app_.config.access_list, app_.plugins, app_.command_handler) {}
+
+Result<void> GtkApp::prepare_context() {
+  context_.reset(webkit_web_context_new());
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_asset_scheme(context_.get(), catalog_);
+  if (options_.automation) {
+    automation_ = std::make_unique<AutomationHost>(
+        context_.get(), app_.config.identity.product_name, app_.config.identity.version,
+        [this] { return automation_view(); });
+  }
+  Result<ObjectPtr<WebKitUserContentFilter>> filter = compile_local_only_filter();
+  if (!filter) return make_error(filter.error());
+  filter_ = std::move(filter).value();
+  return success();
+}
+
+std::vector<std::string> GtkApp::start_scripts() const {
+  std::vector<std::string> scripts{bridge_script()};
+  for (const auto& plugin : app_.plugins) scripts.push_back(plugin->init_script());
+  return scripts;
+}
+
+Result<void> GtkApp::create_window(const WindowConfig& config, GdkPixbuf* icon) {
+  Slot slot;
+  slot.show = config.visible;
+  slot.bridge = std::make_unique<ScriptBridge>([this](Invocation invocation, bool local_page) {
+    router_.route(std::move(invocation), local_page);
+  });
+  const WebViewOptions options{context_.get(), filter_.get(), start_scripts(), options_.automation};
+  WebKitWebView* view = create_web_view(options, *slot.bridge);
+  slot.window =
+      std::make_unique<GtkShellWindow>(config, view, icon, [this] { on_window_destroyed(); });
+  if (!slot.window->gtk_window()) return make_error("window " + config.label + " was not created");
+  slot.bridge->set_target(view, slot.window.get());
+  ++live_windows_;
+  // Loading starts now so the page comes up while the setup hook runs; no call reaches the
+  // host before the main loop does.
+  webkit_web_view_load_uri(view, local_page_url(config.url).c_str());
+  windows_.push_back(std::move(slot));
+  return success();
+}
+
+Result<void> GtkApp::start() {
+  if (const Result<void> ready = prepare_context(); !ready) {
+    return make_error("error while running " + app_.config.identity.product_name + ": " +
+                      ready.error());
+  }
+  ObjectPtr<GdkPixbuf> icon = pixbuf_from_rgba(app_.config.window_icon);
+  for (const WindowConfig& config : app_.config.windows) {
+    if (!config.create) continue;
+    if (const Result<void> created = create_window(config, icon.get()); !created) {
+      return make_error("Failed to setup app: " + created.error());
+    }
+  }
+  if (app_.setup) {
+    Result<void> setup = make_error("the setup hook failed");
+    try {
+      setup = app_.setup(*this);
+    } catch (const std::exception& error) {
+      setup = make_error(error.what());
+    }
+    if (!setup) return make_error("Failed to setup app: " + setup.error());
+  }
+  for (Slot& slot : windows_) {
+    if (slot.show) slot.window->show();
+  }
+  return success();
+}
+
+int GtkApp::run() {
+  if (live_windows_ > 0) {
+    looping_ = true;
+    gtk_main();
+    looping_ = false;
+  }
+  for (const auto& plugin : app_.plugins) {
+    try {
+      plugin->on_exit();
+    } catch (...) {
+      // One plug-in's failure must not keep the others from finishing their work.
+    }
+  }
+  return 0;
+}
+
+Window* GtkApp::window(std::string_view label) {
+  for (Slot& slot : windows_) {
+    if (slot.window->label() == label && slot.window->gtk_window()) return slot.window.get();
+  }
+  return nullptr;
+}
+
+WebKitWebView* GtkApp::automation_view() {
+  for (Slot& slot : windows_) {
+    if (slot.window->web_view()) return slot.window->web_view();
+  }
+  return nullptr;
+}
+
+void GtkApp::on_window_destroyed() {
+  if (--live_windows_ == 0 && looping_) gtk_main_quit();
+}
+
+}  // namespace kelvarn::gtk

@@ -1,0 +1,86 @@
+#pragma once
+
+// A top-level GTK window holding one web view.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/config.h"
+#include "shell/shell_window.h"
+
+namespace kelvarn::gtk {
+
+class GtkShellWindow final : public ShellWindow {
+ public:
+  // Builds and realizes the window around web_view (a new, floating widget) without showing
+  // it, so that a position set now applies before the first show. on_destroyed runs once, when
+  // the toolkit has destroyed the window.
+  GtkShellWindow(const WindowConfig& config, WebKitWebView* web_view, GdkPixbuf* icon,
+                 std::function<void()> on_destroyed);
+  ~GtkShellWindow() override;
+  GtkShellWindow(const GtkShellWindow&) = delete;
+  GtkShellWindow& operator=(const GtkShellWindow&) = delete;
+
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return web_view_; }
+  void show();
+
+  std::string label() const override { return label_; }
+  Result<PhysicalPosition> outer_position() const override;
+  Result<PhysicalPosition> inner_position() const override;
+  Result<PhysicalSize> outer_size() const override;
+  Result<PhysicalSize> inner_size() const override;
+  Result<double> scale_factor() const override;
+  Result<std::optional<Monitor>> current_monitor() const override;
+  Result<std::optional<Monitor>> primary_monitor() const override;
+  Result<std::vector<Monitor>> available_monitors() const override;
+  Result<void> set_position(LogicalPosition position) override;
+  Result<void> set_size(LogicalSize size) override;
+  Result<void> set_resizable(bool resizable) override;
+  Result<void> minimize() override;
+  Result<void> close() override;
+  Result<void> start_dragging() override;
+  void add_event_listener(WindowEventListener listener) override;
+
+  std::string title() const override;
+  Result<bool> flag(WindowFlag flag) const override;
+
+ private:
+  struct EventFree {
+    void operator()(GdkEvent* event) const { gdk_event_free(event); }
+  };
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_button_press(GtkWidget*, GdkEvent* event, gpointer self);
+  static void on_web_view_close(WebKitWebView*, gpointer self);
+
+  void apply_config(const WindowConfig& config, GdkPixbuf* icon);
+  void emit(WindowEventKind kind);
+  void request_close();
+  Result<GdkWindow*> realized() const;
+  Result<GdkRectangle> frame_rect() const;
+
+  std::string label_;
+  bool focus_on_show_ = true;
+  bool maximizable_ = true;
+  bool minimizable_ = true;
+  bool closable_ = true;
+  GtkWindow* window_ = nullptr;  // toolkit-owned; null once destroyed
+  WebKitWebView* web_view_ = nullptr;
+  std::unique_ptr<GdkEvent, EventFree> last_press_;
+  std::vector<WindowEventListener> listeners_;
+  std::function<void()> on_destroyed_;
+  bool closing_ = false;
+  GdkRectangle last_geometry_{0, 0, 0, 0};
+};
+
+}  // namespace kelvarn::gtk

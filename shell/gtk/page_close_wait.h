@@ -1,0 +1,17 @@
+#pragma once
+
+// Before a window goes, the page may finish pending work (a save still waiting, say).
+
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+
+namespace kelvarn::gtk {
+
+// Runs the page's close hook and calls done once: when its promise settles, fails, or after
+// bound, whichever comes first. A page without a hook settles at once.
+void wait_for_page_close(WebKitWebView* web_view, std::chrono::milliseconds bound,
+                         std::function<void()> done);
+
+}  // namespace kelvarn::gtk

@@ -1,0 +1,106 @@
+#include "shell/gtk/script_bridge.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "shell/bridge_script.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/local_origin.h"
+
+namespace kelvarn::gtk {
+
+namespace {
+
+// One pending answer. Holds the reply until it is sent; answers with an error if every
+// holder let go without answering, so the page's promise never hangs.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(add_ref(context)) {}
+  ~PendingReply() {
+    if (!sent_) webkit_script_message_reply_return_error_message(reply_, "The call got no answer");
+    webkit_script_message_reply_unref(reply_);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void send(const Reply& reply) {
+    if (sent_) return;
+    sent_ = true;
+    if (!reply.ok) {
+      webkit_script_message_reply_return_error_message(reply_, reply.body.c_str());
+      return;
+    }
+    // Built from the JSON text directly: no intermediate copies of large values.
+    ObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), reply.body.c_str()));
+    JSCException* exception = jsc_context_get_exception(context_.get());
+    if (!value || exception) {
+      jsc_context_clear_exception(context_.get());
+      webkit_script_message_reply_return_error_message(reply_,
+                                                       "The host sent an unreadable answer");
+      return;
+    }
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  ObjectPtr<JSCContext> context_;
+  bool sent_ = false;
+};
+
+// The property as text, or nothing when it is absent or not a string.
+bool read_string(JSCValue* object, const char* name, std::string& out) {
+  ObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return false;
+  CharPtr text(jsc_value_to_string(value.get()));
+  if (!text) return false;
+  out.assign(text.get());
+  return true;
+}
+
+}  // namespace
+
+ScriptBridge::ScriptBridge(RouteCall route) : route_(std::move(route)) {}
+
+void ScriptBridge::attach(WebKitUserContentManager* manager) {
+  const std::string name(kBridgeHandlerName);
+  const std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
+                                                                         nullptr);
+}
+
+void ScriptBridge::set_target(WebKitWebView* web_view, Window* window) {
+  web_view_ = web_view;
+  window_ = window;
+}
+
+gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, gpointer self) {
+  try {
+    static_cast<ScriptBridge*>(self)->receive(message, reply);
+  } catch (...) {
+    // Reached only when memory runs out; the reply holder has already answered or will.
+  }
+  return TRUE;
+}
+
+void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+  Invocation invocation;
+  if (!jsc_value_is_object(message) || !read_string(message, "cmd", invocation.command)) {
+    pending->send(Reply{false, "The call has no command name"});
+    return;
+  }
+  if (!read_string(message, "args", invocation.args_json)) invocation.args_json = "{}";
+  invocation.window = window_;
+  invocation.responder = Responder([pending](Reply answer) { pending->send(answer); });
+
+  const char* uri = web_view_ ? webkit_web_view_get_uri(web_view_) : nullptr;
+  const bool local_page = uri && is_local_page_uri(uri);
+  route_(std::move(invocation), local_page);
+}
+
+}  // namespace kelvarn::gtk

@@ -1,0 +1,17 @@
+#pragma once
+
+// The few switches the shell reads from its command line.
+
+#include <span>
+
+namespace kelvarn {
+
+struct RunOptions {
+  // Let a WebDriver session drive the window (the driver starts the program with this switch).
+  bool automation = false;
+};
+
+// Unknown arguments are ignored: the toolkit and the driver may pass their own.
+RunOptions parse_run_options(std::span<char* const> args);
+
+}  // namespace kelvarn
