@@ -4,16 +4,9 @@
 
 #include <string>
 
+#include "codec/big_endian.h"
+
 namespace kelvarn {
-namespace {
-
-std::uint32_t read_u32_be(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-
-}  // namespace
-
 Result<void> check_png_chunks(std::span<const std::uint8_t> bytes) {
   for (std::size_t at = 8;;) {
     if (bytes.size() - at < 12) return make_error("Damaged PNG file: truncated");

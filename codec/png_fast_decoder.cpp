@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/big_endian.h"
 #include "codec/limits.h"
 #include "codec/png_unfilter.h"
 
@@ -15,11 +16,6 @@ namespace {
 
 constexpr std::size_t kSignatureSize = 8;
 constexpr std::uint32_t kMaxPngDimension = 0x7FFFFFFF;
-
-std::uint32_t read_u32_be(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
 
 struct Chunk {
   std::string_view type;

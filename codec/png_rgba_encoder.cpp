@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "codec/big_endian.h"
 #include "codec/png_chunk_writer.h"
 
 namespace kelvarn {
@@ -22,13 +23,6 @@ constexpr std::uint32_t kMaxPngDimension = 0x7FFFFFFF;
 
 std::string dimensions_text(std::uint32_t width, std::uint32_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
-}
-
-void put_u32_be(std::uint8_t* out, std::uint32_t value) {
-  out[0] = static_cast<std::uint8_t>(value >> 24);
-  out[1] = static_cast<std::uint8_t>(value >> 16);
-  out[2] = static_cast<std::uint8_t>(value >> 8);
-  out[3] = static_cast<std::uint8_t>(value);
 }
 
 Result<void> check_dimensions(std::uint32_t width, std::uint32_t height, std::size_t available) {
@@ -103,8 +97,8 @@ Result<void> PngRgbaEncoder::encode(std::uint32_t width, std::uint32_t height,
   if (zlib_size == 0) return make_error("PNG compression failed");
 
   std::uint8_t ihdr[13] = {};
-  put_u32_be(ihdr, width);
-  put_u32_be(ihdr + 4, height);
+  write_u32_be(ihdr, width);
+  write_u32_be(ihdr + 4, height);
   ihdr[8] = 8;  // bits per channel
   ihdr[9] = 6;  // RGBA; compression, filter method and interlace stay 0
 

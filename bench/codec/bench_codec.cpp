@@ -94,8 +94,7 @@ bool bench_fixture(const std::string& folder, const Fixture& f) {
   row("libpng default encode, " + label + " (baseline)", baseline, baseline, "ms", "-");
   row("PNG encode, " + label, ours, baseline, "ms", "-");
   row("paste path (decode, encode, base64), " + label, paste, baseline, "ms", f.paste_target);
-  row("PNG decode with libspng, " + label + " (vs libpng decode)", spng_decode, libpng_dec, "ms",
-      "-");
+  row("PNG decode, " + label + " (vs libpng decode)", spng_decode, libpng_dec, "ms", "-");
   std::printf("| PNG size, %s (vs libpng default) | %zu bytes | %zu bytes | %.2f | - |\n", f.label,
               ours_png.size(), baseline_png.size(),
               static_cast<double>(ours_png.size()) / static_cast<double>(baseline_png.size()));
