@@ -29,6 +29,7 @@ describe('linking a folder', () => {
     ['a path', '/home/u/Projects/Invoices', 'Invoices'],
     ['a backslash path', 'C:\\Users\\me\\Docs', 'Docs'],
     ['a list', ['/srv/First', '/srv/Second'], 'First'],
+    ['a root', 'C:\\', ''],
   ])('from %s appends the folder by its last part and activates it', async (_c, picked, name) => {
     host.openFolderDialog.mockResolvedValue(picked);
     const { state, onActiveChange } = renderHolsters([work], 'w1');
