@@ -29,7 +29,7 @@ void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-Result<ObjectPtr<WebKitUserContentFilter>> compile_local_only_filter() {
+Result<FilterPtr> compile_local_only_filter() {
   CharPtr folder(g_dir_make_tmp("kelvarn-filter-XXXXXX", nullptr));
   if (!folder) return make_error("cannot create a folder for the content filter");
 
@@ -52,7 +52,7 @@ Result<ObjectPtr<WebKitUserContentFilter>> compile_local_only_filter() {
   if (!compilation.filter) {
     return make_error("the content filter did not compile: " + compilation.error);
   }
-  return ObjectPtr<WebKitUserContentFilter>(compilation.filter);
+  return FilterPtr(compilation.filter);
 }
 
 }  // namespace kelvarn::gtk

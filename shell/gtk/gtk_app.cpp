@@ -28,7 +28,7 @@ Result<void> GtkApp::prepare_context() {
         context_.get(), app_.config.identity.product_name, app_.config.identity.version,
         [this] { return automation_view(); });
   }
-  Result<ObjectPtr<WebKitUserContentFilter>> filter = compile_local_only_filter();
+  Result<FilterPtr> filter = compile_local_only_filter();
   if (!filter) return make_error(filter.error());
   filter_ = std::move(filter).value();
   return success();

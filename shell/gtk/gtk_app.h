@@ -14,6 +14,7 @@
 #include "shell/asset_catalog.h"
 #include "shell/bridge_router.h"
 #include "shell/gtk/automation.h"
+#include "shell/gtk/content_filter.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/gtk_shell_window.h"
 #include "shell/gtk/script_bridge.h"
@@ -52,7 +53,7 @@ class GtkApp final : public App {
   AssetCatalog catalog_;
   BridgeRouter router_;
   ObjectPtr<WebKitWebContext> context_;
-  ObjectPtr<WebKitUserContentFilter> filter_;
+  FilterPtr filter_;
   std::unique_ptr<AutomationHost> automation_;
   std::vector<Slot> windows_;
   int live_windows_ = 0;
