@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-bool has_png_signature(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= sizeof kPngSignature &&
-         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
-}
-
 bool fits_limit(std::uint64_t width, std::uint64_t height) {
   return width != 0 && height != 0 && width * height <= kMaxDecodedImageBytes / 4;
 }
@@ -105,6 +100,11 @@ bool offers(std::span<const std::string> offered, std::string_view name) {
 }
 
 }  // namespace
+
+bool has_png_signature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kPngSignature &&
+         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
 
 std::vector<std::string> pixbuf_readable_types() {
   std::vector<std::string> types;

@@ -21,6 +21,9 @@ struct ClipboardImageTarget {
   ClipboardImageKind kind = ClipboardImageKind::Png;
 };
 
+// Whether the bytes start with the PNG file signature.
+bool has_png_signature(std::span<const std::uint8_t> bytes);
+
 // The MIME types GdkPixbuf can read on this machine.
 std::vector<std::string> pixbuf_readable_types();
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/linux/folder_uri.h"
 #include "platform/glib_ptr.h"
+#include "platform/linux/folder_uri.h"
 
 namespace kelvarn {
 namespace {

@@ -2,13 +2,16 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/linux/clipboard_image_decoder.h"
 #include "platform/glib_ptr.h"
+#include "platform/linux/clipboard_image_decoder.h"
 
 namespace kelvarn {
 namespace {
@@ -36,6 +39,8 @@ struct PendingRead {
 
 using PendingPtr = std::shared_ptr<PendingRead>;
 
+constexpr const char* kPngTarget = "image/png";
+
 gpointer hold(const PendingPtr& pending) {
   return new PendingPtr(pending);
 }
@@ -56,19 +61,26 @@ gboolean on_timeout(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+std::span<const std::uint8_t> selection_bytes(GtkSelectionData* selection) {
+  const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
+  if (length < 0) return {};
+  return {gtk_selection_data_get_data(selection), static_cast<std::size_t>(length)};
+}
+
+bool delivered(GtkSelectionData* selection) {
+  return selection != nullptr && gtk_selection_data_get_length(selection) >= 0;
+}
+
 void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
   const auto holder = take(data);
   PendingRead& pending = **holder;
   if (pending.finished) return;
   try {
-    const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
-    if (length < 0) {
+    if (!delivered(selection)) {
       pending.finish(make_error("The clipboard owner sent no data"));
       return;
     }
-    const guchar* bytes = gtk_selection_data_get_data(selection);
-    pending.finish(decode_clipboard_image(
-        pending.target, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(length))));
+    pending.finish(decode_clipboard_image(pending.target, selection_bytes(selection)));
   } catch (const std::exception& e) {
     pending.finish(make_error(std::string("The clipboard image cannot be read: ") + e.what()));
   }
@@ -83,14 +95,20 @@ std::vector<std::string> atom_names(const GdkAtom* atoms, gint count) {
   return names;
 }
 
+// Reached only when the direct image/png request gave no PNG file.
 void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer data) {
   auto holder = take(data);
   PendingRead& pending = **holder;
   if (pending.finished) return;
   try {
     const std::vector<std::string> offered = atom_names(atoms, count);
-    const std::vector<std::string> readable = pixbuf_readable_types();
-    std::optional<ClipboardImageTarget> target = pick_image_target(offered, readable);
+    if (std::find(offered.begin(), offered.end(), kPngTarget) != offered.end()) {
+      // A PNG entry that is there but unreadable: the other formats are not consulted.
+      pending.finish(make_error("The clipboard's PNG entry is not a PNG file"));
+      return;
+    }
+    std::optional<ClipboardImageTarget> target =
+        pick_image_target(offered, pixbuf_readable_types());
     if (!target) {
       pending.finish(make_error("The clipboard holds no image"));
       return;
@@ -100,6 +118,25 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer da
     gtk_clipboard_request_contents(clipboard, atom, on_contents, holder.release());
   } catch (const std::exception& e) {
     pending.finish(make_error(std::string("The clipboard cannot be read: ") + e.what()));
+  }
+}
+
+// PNG is what almost every screenshot owner offers, so it is asked for straight away: one round
+// trip fewer on the paste path. The target list is fetched only when no PNG file came back
+// (some owners answer any request with their text, others refuse it).
+void on_png(GtkClipboard* clipboard, GtkSelectionData* selection, gpointer data) {
+  auto holder = take(data);
+  PendingRead& pending = **holder;
+  if (pending.finished) return;
+  try {
+    const std::span<const std::uint8_t> bytes = selection_bytes(selection);
+    if (delivered(selection) && has_png_signature(bytes)) {
+      pending.finish(decode_clipboard_image({kPngTarget, ClipboardImageKind::Png}, bytes));
+      return;
+    }
+    gtk_clipboard_request_targets(clipboard, on_targets, holder.release());
+  } catch (const std::exception& e) {
+    pending.finish(make_error(std::string("The clipboard image cannot be read: ") + e.what()));
   }
 }
 
@@ -121,7 +158,8 @@ void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> 
   const auto bound_ms = static_cast<guint>(bound_.count() > 0 ? bound_.count() : 0);
   pending->timeout_id =
       g_timeout_add_full(G_PRIORITY_DEFAULT, bound_ms, on_timeout, hold(pending), release);
-  gtk_clipboard_request_targets(clipboard, on_targets, hold(pending));
+  gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string(kPngTarget), on_png,
+                                 hold(pending));
 }
 
 }  // namespace kelvarn

@@ -7,8 +7,9 @@
 
 namespace kelvarn {
 
-// Reads the image on the X11 CLIPBOARD selection without ever blocking the main loop: targets
-// first, then the chosen entry, each through GTK's asynchronous requests. An owner that has not
+// Reads the image on the X11 CLIPBOARD selection without ever blocking the main loop: image/png
+// first, then if need be the target list and the chosen entry, each through GTK's asynchronous
+// requests. An owner that has not
 // delivered within the time bound counts as no image; its late answer is dropped.
 class GtkClipboardReader final : public ClipboardReader {
  public:

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,10 +116,17 @@ void spin_for(std::chrono::milliseconds span) {
   }
 }
 
+// Noise, so that the PNG is large enough for the owner to send it in increments (INCR).
 std::vector<std::uint8_t> test_png(std::vector<std::uint8_t>& pixels) {
-  pixels.resize(5 * 3 * 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 11);
-  Result<std::vector<std::uint8_t>> png = encode_png_rgba8(5, 3, pixels);
+  constexpr std::uint32_t kWidth = 400;
+  constexpr std::uint32_t kHeight = 300;
+  pixels.resize(kWidth * kHeight * 4);
+  std::uint32_t state = 12345;
+  for (auto& byte : pixels) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  Result<std::vector<std::uint8_t>> png = encode_png_rgba8(kWidth, kHeight, pixels);
   return png ? *png : std::vector<std::uint8_t>{};
 }
 
@@ -130,19 +138,49 @@ class GtkClipboardReaderTest : public ::testing::Test {
   }
 };
 
-TEST_F(GtkClipboardReaderTest, ReadsAPngEntry) {
+TEST_F(GtkClipboardReaderTest, ReadsAPngEntryAgainAndAgain) {
   std::vector<std::uint8_t> pixels;
   TempFile file;
-  file.write(test_png(pixels));
+  const std::vector<std::uint8_t> png = test_png(pixels);
+  ASSERT_GT(png.size(), 256u * 1024u);
+  file.write(png);
   ClipboardOwner owner("image/png", file.path);
+  GtkClipboardReader reader;
+
+  for (int paste = 0; paste < 3; ++paste) {
+    Outcome outcome = read_clipboard(reader);
+    ASSERT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.result->ok()) << "paste " << paste << ": " << outcome.result->error();
+    EXPECT_EQ(outcome.result->value().width, 400u);
+    EXPECT_EQ(outcome.result->value().height, 300u);
+    EXPECT_EQ(outcome.result->value().pixels, pixels);
+  }
+}
+
+TEST_F(GtkClipboardReaderTest, ReadsABmpEntryWhenThereIsNoPng) {
+  // 2 x 1, 24 bits: blue-green-red triples, one row padded to four bytes.
+  std::vector<std::uint8_t> bmp;
+  const auto put = [&bmp](std::initializer_list<std::uint32_t> values, int bytes) {
+    for (const std::uint32_t value : values) {
+      for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+  };
+  bmp = {'B', 'M'};
+  put({62, 0, 54}, 4);         // file size, reserved, offset of the pixels
+  put({40, 2, 1}, 4);          // info header size, width, height
+  put({1, 24}, 2);             // planes, bits per pixel
+  put({0, 8, 0, 0, 0, 0}, 4);  // no compression, pixel bytes, resolution, colours
+  bmp.insert(bmp.end(), {3, 2, 1, 6, 5, 4, 0, 0});
+  TempFile file;
+  file.write(bmp);
+  ClipboardOwner owner("image/bmp", file.path);
   GtkClipboardReader reader;
 
   Outcome outcome = read_clipboard(reader);
   ASSERT_EQ(outcome.calls, 1);
   ASSERT_TRUE(outcome.result->ok()) << outcome.result->error();
-  EXPECT_EQ(outcome.result->value().width, 5u);
-  EXPECT_EQ(outcome.result->value().height, 3u);
-  EXPECT_EQ(outcome.result->value().pixels, pixels);
+  EXPECT_EQ(outcome.result->value().pixels,
+            (std::vector<std::uint8_t>{1, 2, 3, 0xFF, 4, 5, 6, 0xFF}));
 }
 
 TEST_F(GtkClipboardReaderTest, TextIsNoImage) {
