@@ -65,16 +65,13 @@ TEST(DecodeClipboardImage, APngEntryThatIsNotAPngFails) {
 
 TEST(DecodeClipboardImage, ABmpFileIsReadTopDown) {
   // 1 x 2, 24 bits, bottom-up: the first row in the file is the bottom one.
-  const std::vector<std::uint8_t>
-      bmp =
-          {
-              'B',  'M',  62,   0, 0, 0, 0, 0, 0, 0, 54,   0,    0,    0,  // file header
-              40,   0,    0,    0, 1, 0, 0, 0, 2, 0, 0,    0,    1,    0, 24,
-              0,    0,    0,    0, 0, 8, 0, 0, 0, 0, 0,    0,    0,    0, 0,
-              0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0,  // bottom pixel, BGR +
-                                                                           // padding
-              0x03, 0x02, 0x01, 0,                                         // top pixel
-          };
+  const std::vector<std::uint8_t> bmp = {
+      'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+      40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0,  // bottom pixel, BGR +
+                                                       // padding
+      0x03, 0x02, 0x01, 0,                             // top pixel
+  };
   Result<RgbaImage> image = decode_clipboard_image({"image/bmp", ClipboardImageKind::Bmp}, bmp);
   ASSERT_TRUE(image.ok()) << image.error();
   EXPECT_EQ(image->width, 1u);
