@@ -143,7 +143,12 @@ gboolean GtkShellWindow::on_button_press(GtkWidget*, GdkEvent* event, gpointer s
 }
 
 void GtkShellWindow::on_web_view_close(WebKitWebView*, gpointer self) {
-  static_cast<GtkShellWindow*>(self)->request_close();
+  auto* window = static_cast<GtkShellWindow*>(self);
+  window->request_close();
+  // Whoever asked (a WebDriver session ending) looks for the page again as soon as this
+  // returns; finish the close here so it never finds a page that is half gone. The page's
+  // close hook is bounded, so this ends.
+  while (window->window_) g_main_context_iteration(nullptr, TRUE);
 }
 
 void GtkShellWindow::emit(WindowEventKind kind) {

@@ -58,11 +58,16 @@ struct RouterFixture : ::testing::Test {
     };
   }
 
-  Reply route(std::string command, bool local = true, Window* from = nullptr) {
+  // Routes one call from the given window (none if null) and returns what came back so far.
+  std::shared_ptr<Answers> send(std::string command, bool local, Window* from) {
     auto answers = std::make_shared<Answers>();
     const BridgeRouter router(list, plugins, handler);
-    router.route(make_call(std::move(command), answers, R"({"k":1})", from ? from : &window),
-                 local);
+    router.route(make_call(std::move(command), answers, R"({"k":1})", from), local);
+    return answers;
+  }
+
+  Reply route(std::string command, bool local = true, Window* from = nullptr) {
+    const auto answers = send(std::move(command), local, from ? from : &window);
     EXPECT_EQ(answers->replies.size(), 1u) << "every call is answered exactly once";
     return answers->replies.empty() ? Reply{} : answers->replies.front();
   }
@@ -111,9 +116,7 @@ TEST_F(RouterFixture, GrantedOperationWithoutAPluginIsNotAvailable) {
 
 TEST_F(RouterFixture, BareNamesGoToTheHandlerWithoutTheAccessList) {
   // Neither a non-local page nor a missing window keeps a program command from the handler.
-  auto answers = std::make_shared<Answers>();
-  const BridgeRouter router(list, plugins, handler);
-  router.route(make_call("path_exists", answers, "{}", nullptr), false);
+  const auto answers = send("path_exists", false, nullptr);
   ASSERT_EQ(answers->replies.size(), 1u);
   EXPECT_TRUE(answers->replies[0].ok);
   EXPECT_EQ(answers->replies[0].body, "true");
@@ -141,9 +144,7 @@ TEST_F(RouterFixture, AThrowingPluginIsAnsweredWithAnError) {
 }
 
 TEST_F(RouterFixture, APluginMayAnswerLaterButOnlyOnce) {
-  auto answers = std::make_shared<Answers>();
-  const BridgeRouter router(list, plugins, handler);
-  router.route(make_call("plugin:store|keep", answers, "{}", &window), true);
+  const auto answers = send("plugin:store|keep", true, &window);
   EXPECT_TRUE(answers->replies.empty());
   ASSERT_EQ(store->kept.size(), 1u);
   Responder copy = store->kept[0].responder;
