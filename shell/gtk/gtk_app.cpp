@@ -20,7 +20,9 @@ GtkApp::GtkApp(BuiltApp app, std::span<const EmbeddedAsset> assets, RunOptions o
       router_(app_.config.access_list, app_.plugins, app_.command_handler) {}
 
 Result<void> GtkApp::prepare_context() {
-  context_.reset(webkit_web_context_new());
+  // The page keeps its data through the store plug-in; the web view itself writes nothing to
+  // disk (no cache or storage folders beside the program's own).
+  context_.reset(webkit_web_context_new_ephemeral());
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(context_.get(), catalog_);
   if (options_.automation) {
