@@ -10,7 +10,7 @@ namespace kelvarn::gtk {
 namespace {
 
 void fail(WebKitURISchemeRequest* request, int code, const std::string& text) {
-  ErrorPtr error(g_error_new_literal(G_IO_ERROR, code, text.c_str()));
+  GErrorPtr error(g_error_new_literal(G_IO_ERROR, code, text.c_str()));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
@@ -34,8 +34,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   // The decompressed bytes move into the stream as they are: no copy, no header added.
   auto* bytes = new std::string(std::move(asset->bytes));
   BytesPtr body(g_bytes_new_with_free_func(bytes->data(), bytes->size(), free_string, bytes));
-  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
-  ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body.get()));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
       stream.get(), static_cast<gint64>(g_bytes_get_size(body.get()))));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());

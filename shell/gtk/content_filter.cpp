@@ -10,40 +10,37 @@ namespace kelvarn::gtk {
 namespace {
 
 struct Compilation {
-  GMainLoop* loop = nullptr;
+  MainLoopPtr loop{g_main_loop_new(nullptr, FALSE)};
   WebKitUserContentFilter* filter = nullptr;
   std::string error;
 };
 
 void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
   auto* compilation = static_cast<Compilation*>(data);
-  GError* error = nullptr;
+  GError* raw_error = nullptr;
   compilation->filter = webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  if (error) {
-    compilation->error = error->message;
-    g_error_free(error);
-  }
-  g_main_loop_quit(compilation->loop);
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw_error);
+  const GErrorPtr error(raw_error);
+  if (error) compilation->error = error->message;
+  g_main_loop_quit(compilation->loop.get());
 }
 
 }  // namespace
 
 Result<FilterPtr> compile_local_only_filter() {
-  CharPtr folder(g_dir_make_tmp("kelvarn-filter-XXXXXX", nullptr));
+  GCharPtr folder(g_dir_make_tmp("kelvarn-filter-XXXXXX", nullptr));
   if (!folder) return make_error("cannot create a folder for the content filter");
 
   const std::string rules = local_only_content_rules();
   BytesPtr source(g_bytes_new(rules.data(), rules.size()));
-  ObjectPtr<WebKitUserContentFilterStore> store(webkit_user_content_filter_store_new(folder.get()));
+  GObjectPtr<WebKitUserContentFilterStore> store(
+      webkit_user_content_filter_store_new(folder.get()));
 
   // WebKit finishes on the default main context; nothing else runs on it yet.
   Compilation compilation;
-  compilation.loop = g_main_loop_new(nullptr, FALSE);
   webkit_user_content_filter_store_save(store.get(), "local-only", source.get(), nullptr, on_saved,
                                         &compilation);
-  g_main_loop_run(compilation.loop);
-  g_main_loop_unref(compilation.loop);
+  g_main_loop_run(compilation.loop.get());
 
   store.reset();
   std::error_code ignored;

@@ -1,37 +1,30 @@
 #pragma once
 
-// Owning handles for the GLib and GObject values the shell holds.
+// Owning handles for the GLib and GObject values the shell holds, beyond the common ones.
 
 #include <glib-object.h>
 #include <glib.h>
 
 #include <memory>
 
+#include "platform/glib_ptr.h"
+
 namespace kelvarn::gtk {
 
-struct UnrefObject {
-  void operator()(void* object) const { g_object_unref(object); }
-};
-struct FreeMemory {
-  void operator()(void* memory) const { g_free(memory); }
-};
-struct FreeError {
-  void operator()(GError* error) const { g_error_free(error); }
-};
 struct UnrefBytes {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
+struct UnrefMainLoop {
+  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
+};
 
-template <class T>
-using ObjectPtr = std::unique_ptr<T, UnrefObject>;
-using CharPtr = std::unique_ptr<gchar, FreeMemory>;
-using ErrorPtr = std::unique_ptr<GError, FreeError>;
 using BytesPtr = std::unique_ptr<GBytes, UnrefBytes>;
+using MainLoopPtr = std::unique_ptr<GMainLoop, UnrefMainLoop>;
 
 // Takes a new reference; for objects the caller does not own.
 template <class T>
-ObjectPtr<T> add_ref(T* object) {
-  return ObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
+GObjectPtr<T> add_ref(T* object) {
+  return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
 }  // namespace kelvarn::gtk

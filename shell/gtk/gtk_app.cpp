@@ -67,7 +67,7 @@ Result<void> GtkApp::start() {
     return make_error("error while running " + app_.config.identity.product_name + ": " +
                       ready.error());
   }
-  ObjectPtr<GdkPixbuf> icon = pixbuf_from_rgba(app_.config.window_icon);
+  GObjectPtr<GdkPixbuf> icon = pixbuf_from_rgba(app_.config.window_icon);
   for (const WindowConfig& config : app_.config.windows) {
     if (!config.create) continue;
     if (const Result<void> created = create_window(config, icon.get()); !created) {

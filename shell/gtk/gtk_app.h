@@ -52,7 +52,7 @@ class GtkApp final : public App {
   RunOptions options_;
   AssetCatalog catalog_;
   BridgeRouter router_;
-  ObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitWebContext> context_;
   FilterPtr filter_;
   std::unique_ptr<AutomationHost> automation_;
   std::vector<Slot> windows_;

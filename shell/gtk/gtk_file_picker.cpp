@@ -15,7 +15,7 @@ namespace {
 using Done = std::function<void(Result<std::vector<std::string>>)>;
 
 struct OpenDialog {
-  ObjectPtr<GtkFileChooserNative> dialog;  // kept alive until the user answers
+  GObjectPtr<GtkFileChooserNative> dialog;  // kept alive until the user answers
   Done done;
 };
 
@@ -24,9 +24,9 @@ Result<std::vector<std::string>> chosen_paths(GtkFileChooser* chooser) {
   GSList* files = gtk_file_chooser_get_filenames(chooser);
   std::string failure;
   for (GSList* item = files; item; item = item->next) {
-    CharPtr name(static_cast<gchar*>(item->data));
+    GCharPtr name(static_cast<gchar*>(item->data));
     // A path that is not valid text cannot travel to the page intact: refuse it.
-    CharPtr text(g_filename_to_utf8(name.get(), -1, nullptr, nullptr, nullptr));
+    GCharPtr text(g_filename_to_utf8(name.get(), -1, nullptr, nullptr, nullptr));
     if (!text) {
       failure = "The chosen path cannot be represented as text";
     } else {
@@ -50,7 +50,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 std::string start_folder(const std::optional<std::string>& wanted) {
   if (wanted && g_file_test(wanted->c_str(), G_FILE_TEST_IS_DIR)) return *wanted;
   if (wanted) {
-    CharPtr parent(g_path_get_dirname(wanted->c_str()));
+    GCharPtr parent(g_path_get_dirname(wanted->c_str()));
     if (g_file_test(parent.get(), G_FILE_TEST_IS_DIR)) return parent.get();
   }
   return g_get_home_dir();

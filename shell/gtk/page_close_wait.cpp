@@ -17,7 +17,7 @@ return null;
 )js";
 
 struct Wait {
-  ObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   guint timeout_id = 0;
   bool finished = false;
   std::function<void()> done;
@@ -36,11 +36,11 @@ void finish(Wait& wait) {
 
 void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<WaitRef> wait(static_cast<WaitRef*>(data));
+  // A failing or missing hook must not keep the window open: the outcome is not looked at.
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                          result, &error);
-  if (value) g_object_unref(value);
-  if (error) g_error_free(error);  // a failing hook must not keep the window open
+  const GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(source), result, &error));
+  const GErrorPtr owned_error(error);
   finish(**wait);
 }
 

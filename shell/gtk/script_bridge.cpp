@@ -33,7 +33,7 @@ class PendingReply {
       return;
     }
     // Built from the JSON text directly: no intermediate copies of large values.
-    ObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), reply.body.c_str()));
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), reply.body.c_str()));
     JSCException* exception = jsc_context_get_exception(context_.get());
     if (!value || exception) {
       jsc_context_clear_exception(context_.get());
@@ -46,15 +46,15 @@ class PendingReply {
 
  private:
   WebKitScriptMessageReply* reply_;
-  ObjectPtr<JSCContext> context_;
+  GObjectPtr<JSCContext> context_;
   bool sent_ = false;
 };
 
 // The property as text, or nothing when it is absent or not a string.
 bool read_string(JSCValue* object, const char* name, std::string& out) {
-  ObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
   if (!value || !jsc_value_is_string(value.get())) return false;
-  CharPtr text(jsc_value_to_string(value.get()));
+  GCharPtr text(jsc_value_to_string(value.get()));
   if (!text) return false;
   out.assign(text.get());
   return true;

@@ -58,9 +58,9 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
-ObjectPtr<WebKitUserContentManager> make_content_manager(const WebViewOptions& options,
-                                                         ScriptBridge& bridge) {
-  ObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
+GObjectPtr<WebKitUserContentManager> make_content_manager(const WebViewOptions& options,
+                                                          ScriptBridge& bridge) {
+  GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   bridge.attach(manager.get());
   for (const std::string& source : options.start_scripts) {
     if (source.empty()) continue;
@@ -77,8 +77,8 @@ ObjectPtr<WebKitUserContentManager> make_content_manager(const WebViewOptions& o
 }  // namespace
 
 WebKitWebView* create_web_view(const WebViewOptions& options, ScriptBridge& bridge) {
-  ObjectPtr<WebKitUserContentManager> manager = make_content_manager(options, bridge);
-  ObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  GObjectPtr<WebKitUserContentManager> manager = make_content_manager(options, bridge);
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
 

@@ -4,13 +4,13 @@
 
 namespace kelvarn::gtk {
 
-ObjectPtr<GdkPixbuf> pixbuf_from_rgba(const RgbaImage& image) {
+GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const RgbaImage& image) {
   const std::size_t row = static_cast<std::size_t>(image.width) * 4;
   if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096 ||
       image.pixels.size() != row * image.height) {
     return nullptr;
   }
-  ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(
+  GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(
       GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width), static_cast<int>(image.height)));
   if (!pixbuf) return nullptr;
   guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());

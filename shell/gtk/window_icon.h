@@ -8,6 +8,6 @@
 namespace kelvarn::gtk {
 
 // Null when the image is empty or its pixel array does not match its size.
-ObjectPtr<GdkPixbuf> pixbuf_from_rgba(const RgbaImage& image);
+GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const RgbaImage& image);
 
 }  // namespace kelvarn::gtk
