@@ -13,6 +13,11 @@ find_program(KELVARN_NPM npm REQUIRED)
 set(kelvarn_ui_root ${PROJECT_SOURCE_DIR}/ui)
 file(GLOB_RECURSE kelvarn_ui_sources CONFIGURE_DEPENDS
   ${kelvarn_ui_root}/src/* ${kelvarn_ui_root}/public/*)
+# The compiler settings shape the output too.
+set(kelvarn_ui_extra_inputs)
+if(EXISTS ${kelvarn_ui_root}/tsconfig.json)
+  list(APPEND kelvarn_ui_extra_inputs ${kelvarn_ui_root}/tsconfig.json)
+endif()
 set(kelvarn_ui_dist ${CMAKE_BINARY_DIR}/ui-dist)
 set(kelvarn_embedded_cpp ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
 
@@ -25,7 +30,7 @@ add_custom_command(
   COMMAND kelvarn_embed_assets ${kelvarn_ui_dist} ${kelvarn_embedded_cpp}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${kelvarn_ui_sources} ${kelvarn_ui_root}/index.html ${kelvarn_ui_root}/vite.config.ts
-          ${PROJECT_SOURCE_DIR}/package.json kelvarn_embed_assets
+          ${kelvarn_ui_extra_inputs} ${PROJECT_SOURCE_DIR}/package.json kelvarn_embed_assets
   COMMENT "Building and embedding the interface"
   VERBATIM)
 

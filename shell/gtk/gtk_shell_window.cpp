@@ -15,6 +15,7 @@ namespace {
 constexpr auto kPageCloseBound = std::chrono::seconds(2);
 // The largest window side X11 can express; stands for "no upper bound".
 constexpr int kUnboundedSide = 32767;
+constexpr int kMaxPageRestarts = 3;
 
 int to_pixels(double logical) {
   return static_cast<int>(std::lround(logical));
@@ -47,6 +48,7 @@ GtkShellWindow::GtkShellWindow(const WindowConfig& config, WebKitWebView* web_vi
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(web_view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(web_view_, "close", G_CALLBACK(on_web_view_close), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_gone), this);
 
   gtk_widget_realize(GTK_WIDGET(window_));
 }
@@ -149,6 +151,16 @@ void GtkShellWindow::on_web_view_close(WebKitWebView*, gpointer self) {
   // returns; finish the close here so it never finds a page that is half gone. The page's
   // close hook is bounded, so this ends.
   while (window->window_) g_main_context_iteration(nullptr, TRUE);
+}
+
+void GtkShellWindow::on_web_process_gone(WebKitWebView* web_view, WebKitWebProcessTerminationReason,
+                                         gpointer self) {
+  // The page's state lives in the store: a fresh load brings the window back. A page that keeps
+  // failing is left blank rather than restarted forever.
+  auto* window = static_cast<GtkShellWindow*>(self);
+  if (window->closing_ || window->page_restarts_ >= kMaxPageRestarts) return;
+  ++window->page_restarts_;
+  webkit_web_view_reload(web_view);
 }
 
 void GtkShellWindow::emit(WindowEventKind kind) {

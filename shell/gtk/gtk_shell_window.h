@@ -62,6 +62,8 @@ class GtkShellWindow final : public ShellWindow {
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEvent* event, gpointer self);
   static void on_web_view_close(WebKitWebView*, gpointer self);
+  static void on_web_process_gone(WebKitWebView* web_view, WebKitWebProcessTerminationReason,
+                                  gpointer self);
 
   void apply_config(const WindowConfig& config, GdkPixbuf* icon);
   void emit(WindowEventKind kind);
@@ -80,6 +82,7 @@ class GtkShellWindow final : public ShellWindow {
   std::vector<WindowEventListener> listeners_;
   std::function<void()> on_destroyed_;
   bool closing_ = false;
+  int page_restarts_ = 0;
   GdkRectangle last_geometry_{0, 0, 0, 0};
 };
 
