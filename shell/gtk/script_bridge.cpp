@@ -6,6 +6,7 @@
 
 #include "shell/bridge_script.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_loop.h"
 #include "shell/local_origin.h"
 
 namespace kelvarn::gtk {
@@ -50,6 +51,33 @@ class PendingReply {
   bool sent_ = false;
 };
 
+bool on_main_thread() {
+  return g_main_context_is_owner(g_main_context_default()) != FALSE;
+}
+
+// WebKit may only be touched from the main thread: an answer given, or the last holder let go,
+// on another thread is carried over to the main loop.
+class ReplyChannel {
+ public:
+  explicit ReplyChannel(std::shared_ptr<PendingReply> pending) : pending_(std::move(pending)) {}
+  ~ReplyChannel() {
+    if (pending_ && !on_main_thread()) post_to_main_loop([pending = std::move(pending_)] {});
+  }
+  ReplyChannel(const ReplyChannel&) = delete;
+  ReplyChannel& operator=(const ReplyChannel&) = delete;
+
+  void send(Reply reply) {
+    if (on_main_thread()) {
+      pending_->send(reply);
+    } else {
+      post_to_main_loop([pending = pending_, reply = std::move(reply)] { pending->send(reply); });
+    }
+  }
+
+ private:
+  std::shared_ptr<PendingReply> pending_;
+};
+
 // The property as text, or nothing when it is absent or not a string.
 bool read_string(JSCValue* object, const char* name, std::string& out) {
   GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
@@ -88,15 +116,16 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+  auto channel = std::make_shared<ReplyChannel>(
+      std::make_shared<PendingReply>(reply, jsc_value_get_context(message)));
   Invocation invocation;
   if (!jsc_value_is_object(message) || !read_string(message, "cmd", invocation.command)) {
-    pending->send(Reply{false, "The call has no command name"});
+    channel->send(Reply{false, "The call has no command name"});
     return;
   }
   if (!read_string(message, "args", invocation.args_json)) invocation.args_json = "{}";
   invocation.window = window_;
-  invocation.responder = Responder([pending](Reply answer) { pending->send(answer); });
+  invocation.responder = Responder([channel](Reply answer) { channel->send(std::move(answer)); });
 
   const char* uri = web_view_ ? webkit_web_view_get_uri(web_view_) : nullptr;
   const bool local_page = uri && is_local_page_uri(uri);
