@@ -1,5 +1,5 @@
-# Embeds the interface build: vite builds ui/ into the build folder, then our generator
-# compresses every file with Brotli into a C++ source.
+# Embeds the interface build: vite builds ui/ into ui/dist, then our generator compresses every
+# file with Brotli into a C++ source.
 
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 
@@ -18,19 +18,16 @@ set(kelvarn_ui_extra_inputs)
 if(EXISTS ${kelvarn_ui_root}/tsconfig.json)
   list(APPEND kelvarn_ui_extra_inputs ${kelvarn_ui_root}/tsconfig.json)
 endif()
-set(kelvarn_ui_dist ${CMAKE_BINARY_DIR}/ui-dist)
 set(kelvarn_embedded_cpp ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
 
-# The build goes to this build folder rather than ui/dist, so that several build folders never
-# empty each other's output halfway through.
 add_custom_command(
   OUTPUT ${kelvarn_embedded_cpp}
-  COMMAND ${KELVARN_NPM} run --silent build:ui -- --outDir ${kelvarn_ui_dist} --emptyOutDir
-          --logLevel warn
-  COMMAND kelvarn_embed_assets ${kelvarn_ui_dist} ${kelvarn_embedded_cpp}
-  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMAND ${CMAKE_COMMAND} -DKELVARN_NPM=${KELVARN_NPM} -DKELVARN_ROOT=${PROJECT_SOURCE_DIR}
+          -DKELVARN_EMBED=$<TARGET_FILE:kelvarn_embed_assets> -DKELVARN_OUTPUT=${kelvarn_embedded_cpp}
+          -P ${CMAKE_CURRENT_LIST_DIR}/build_ui.cmake
   DEPENDS ${kelvarn_ui_sources} ${kelvarn_ui_root}/index.html ${kelvarn_ui_root}/vite.config.ts
-          ${kelvarn_ui_extra_inputs} ${PROJECT_SOURCE_DIR}/package.json kelvarn_embed_assets
+          ${kelvarn_ui_extra_inputs} ${PROJECT_SOURCE_DIR}/package.json
+          ${CMAKE_CURRENT_LIST_DIR}/build_ui.cmake kelvarn_embed_assets
   COMMENT "Building and embedding the interface"
   VERBATIM)
 
