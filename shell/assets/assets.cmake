@@ -6,8 +6,11 @@ pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 add_library(kelvarn_brotli_compress STATIC ${CMAKE_CURRENT_LIST_DIR}/brotli_compress.cpp)
 target_link_libraries(kelvarn_brotli_compress PUBLIC kelvarn_common PkgConfig::BROTLIENC)
 
+add_library(kelvarn_embed_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/embed_writer.cpp)
+target_link_libraries(kelvarn_embed_writer PUBLIC kelvarn_common PRIVATE kelvarn_brotli_compress)
+
 add_executable(kelvarn_embed_assets ${CMAKE_CURRENT_LIST_DIR}/embed_assets.cpp)
-target_link_libraries(kelvarn_embed_assets PRIVATE kelvarn_brotli_compress)
+target_link_libraries(kelvarn_embed_assets PRIVATE kelvarn_embed_writer)
 
 find_program(KELVARN_NPM npm REQUIRED)
 set(kelvarn_ui_root ${PROJECT_SOURCE_DIR}/ui)

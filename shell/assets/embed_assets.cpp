@@ -2,129 +2,22 @@
 // bytes, keyed by absolute path ("/index.html", "/assets/...").
 //   kelvarn_embed_assets <dist folder> <output .cpp>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "common/result.h"
-#include "shell/assets/brotli_compress.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-struct Entry {
-  std::string key;
-  std::size_t size = 0;
-  std::vector<std::uint8_t> brotli;
-};
-
-std::string cpp_string_literal(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c >= 0x7F || c == '?') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof(escaped), "\\%03o", c);
-      out += escaped;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out + "\"";
-}
-
-kelvarn::Result<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return kelvarn::make_error("cannot read " + path.string());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return kelvarn::make_error("cannot read " + path.string());
-  return bytes;
-}
-
-kelvarn::Result<std::vector<Entry>> collect(const fs::path& root) {
-  std::error_code error;
-  if (!fs::is_directory(root, error)) return kelvarn::make_error(root.string() + " is no folder");
-  std::vector<Entry> entries;
-  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-       it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    kelvarn::Result<std::string> bytes = read_file(it->path());
-    if (!bytes) return kelvarn::make_error(bytes.error());
-    kelvarn::Result<std::vector<std::uint8_t>> packed = kelvarn::brotli_compress(*bytes);
-    if (!packed) return kelvarn::make_error(it->path().string() + ": " + packed.error());
-    const std::string key = "/" + fs::relative(it->path(), root).generic_string();
-    entries.push_back(Entry{key, bytes->size(), std::move(packed).value()});
-  }
-  if (error) return kelvarn::make_error("cannot list " + root.string() + ": " + error.message());
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  const bool has_entry_page = std::any_of(entries.begin(), entries.end(),
-                                          [](const Entry& e) { return e.key == "/index.html"; });
-  if (!has_entry_page) return kelvarn::make_error(root.string() + " has no index.html");
-  return entries;
-}
-
-std::string render(const std::vector<Entry>& entries) {
-  std::ostringstream out;
-  out << "// Generated when the program is built; do not edit.\n"
-      << "#include \"shell/assets/embedded_assets.h\"\n\n#include <cstdint>\n\n"
-      << "namespace kelvarn {\nnamespace {\n\n";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    out << "const std::uint8_t kData" << i << "[] = {";
-    for (std::size_t b = 0; b < entries[i].brotli.size(); ++b) {
-      out << (b % 24 == 0 ? "\n" : "") << static_cast<unsigned>(entries[i].brotli[b]) << ',';
-    }
-    out << "\n};\n";
-  }
-  out << "\nconst EmbeddedAsset kAssets[] = {\n";
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    out << "    {" << cpp_string_literal(entries[i].key) << ", {kData" << i << ", sizeof(kData" << i
-        << ")}, " << entries[i].size << "u},\n";
-  }
-  out << "};\n\n}  // namespace\n\n"
-      << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n\n"
-      << "}  // namespace kelvarn\n";
-  return out.str();
-}
-
-// Written beside the target and renamed over it, so an interrupted build leaves no half file.
-kelvarn::Result<void> write_atomically(const fs::path& target, const std::string& text) {
-  std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  const fs::path temporary = target.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) return kelvarn::make_error("cannot write " + temporary.string());
-  }
-  fs::rename(temporary, target, error);
-  if (error) return kelvarn::make_error("cannot write " + target.string() + ": " + error.message());
-  return kelvarn::success();
-}
-
-}  // namespace
+#include "shell/assets/embed_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: kelvarn_embed_assets <dist folder> <output .cpp>\n";
     return 2;
   }
-  kelvarn::Result<std::vector<Entry>> entries = collect(argv[1]);
+  kelvarn::Result<std::vector<kelvarn::PackedFile>> entries = kelvarn::pack_folder(argv[1]);
   if (!entries) {
     std::cerr << "kelvarn_embed_assets: " << entries.error() << '\n';
     return 1;
   }
-  const kelvarn::Result<void> written = write_atomically(argv[2], render(*entries));
+  const kelvarn::Result<void> written =
+      kelvarn::write_atomically(argv[2], kelvarn::render_embedded_source(*entries));
   if (!written) {
     std::cerr << "kelvarn_embed_assets: " << written.error() << '\n';
     return 1;
