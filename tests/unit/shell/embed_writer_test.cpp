@@ -1,25 +1,23 @@
 #include "shell/assets/embed_writer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "shell/brotli_inflate.h"
+#include "tests/unit/atomic_file/temp_folder.h"
 
 namespace kelvarn {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A throw-away folder, removed with everything in it.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "embed-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
+  TempFolder() : path_(testing::make_temp_folder("embed-test")) {}
   ~TempFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
@@ -93,8 +91,7 @@ TEST(WriteAtomically, ReplacesTheTargetAndLeavesNoTemporary) {
   const fs::path target = out.path() / "gen" / "embedded.cpp";
   ASSERT_TRUE(write_atomically(target, "first").ok());
   ASSERT_TRUE(write_atomically(target, "second").ok());
-  std::ifstream in(target);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
+  EXPECT_EQ(testing::read_file(target), "second");
   EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }
 
