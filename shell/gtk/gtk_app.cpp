@@ -80,6 +80,8 @@ Result<void> GtkApp::start() {
       setup = app_.setup(*this);
     } catch (const std::exception& error) {
       setup = make_error(error.what());
+    } catch (...) {
+      // keeps the text set above
     }
     if (!setup) return make_error("Failed to setup app: " + setup.error());
   }
