@@ -60,7 +60,11 @@ export function AppRoot() {
     void flushPendingSave().then(() => closeWindow().catch(() => undefined));
   }, [flushPendingSave]);
 
-  const activeHolster = useMemo(() => findActiveHolster(data), [data.holsters, data.activeHolsterId]);
+  const { holsters, activeHolsterId } = data;
+  const activeHolster = useMemo(
+    () => findActiveHolster({ holsters, activeHolsterId }),
+    [holsters, activeHolsterId],
+  );
 
   if (!isLoaded) {
     return <div class="app-loading text-sm">Loading...</div>;
@@ -78,8 +82,8 @@ export function AppRoot() {
         <SectionHandle index={0} onResizeStart={beginResize} />
         <section class="app-section" style={sectionStyle(holstersHeight)}>
           <HolsterList
-            holsters={data.holsters}
-            activeHolsterId={data.activeHolsterId}
+            holsters={holsters}
+            activeHolsterId={activeHolsterId}
             onHolstersChange={onHolstersChange}
             onActiveChange={onActiveChange}
           />

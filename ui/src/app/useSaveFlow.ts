@@ -22,7 +22,9 @@ export interface SaveFlow {
   cancelSave(): void;
 }
 
-export function findActiveHolster(data: AppData): Holster | null {
+export function findActiveHolster(
+  data: Pick<AppData, 'holsters' | 'activeHolsterId'>,
+): Holster | null {
   if (data.activeHolsterId === null) return null;
   return data.holsters.find((holster) => holster.id === data.activeHolsterId) ?? null;
 }
