@@ -57,9 +57,8 @@ std::vector<std::string> Store::keys() const {
 }
 
 Result<void> Store::save() {
-  std::string text;
   try {
-    text = write_json(data_, JsonLayout::Pretty);
+    write_json_into(buffer_, data_, JsonLayout::Pretty);
   } catch (const std::exception& error) {
     return make_error(std::string("The store could not be written out: ") + error.what());
   }
@@ -67,7 +66,7 @@ Result<void> Store::save() {
     if (auto kept = keep_damaged_file(file_); !kept) return kept;
     keep_aside_before_save_ = false;
   }
-  return write_file_atomically(file_, text);
+  return write_file_atomically(file_, buffer_);
 }
 
 }  // namespace kelvarn::store

@@ -1,9 +1,15 @@
 #include "shell/plugins/store/store_json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "shell/plugins/store/store_utf8.h"
 
@@ -25,51 +31,79 @@ bool needs_escape(unsigned char byte) {
   return byte < 0x20 || byte == '"' || byte == '\\';
 }
 
-void append_escape(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  switch (byte) {
-    case '"':
-      out += "\\\"";
-      return;
-    case '\\':
-      out += "\\\\";
-      return;
-    case '\b':
-      out += "\\b";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    case '\n':
-      out += "\\n";
-      return;
-    case '\f':
-      out += "\\f";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    default:
-      break;
+struct Escape {
+  char text[7];
+  unsigned char length;
+};
+
+// The escaped form of every byte below 0x80 that needs one.
+constexpr std::array<Escape, 0x80> make_escapes() {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::array<Escape, 0x80> table{};
+  for (unsigned byte = 0; byte < 0x20; ++byte) {
+    table[byte] = Escape{{'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F], 0}, 6};
   }
-  out += "\\u00";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
+  table['"'] = Escape{"\\\"", 2};
+  table['\\'] = Escape{"\\\\", 2};
+  table['\b'] = Escape{"\\b", 2};
+  table['\t'] = Escape{"\\t", 2};
+  table['\n'] = Escape{"\\n", 2};
+  table['\f'] = Escape{"\\f", 2};
+  table['\r'] = Escape{"\\r", 2};
+  return table;
 }
 
-void append_valid_string(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(byte)) continue;
-    out.append(text.data() + run_start, i - run_start);
-    append_escape(out, byte);
-    run_start = i + 1;
-  }
-  out.append(text.data() + run_start, text.size() - run_start);
-  out += '"';
+constexpr std::array<Escape, 0x80> kEscapes = make_escapes();
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool is_two_byte_sequence(const char* bytes, std::size_t available) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  return available >= 2 && lead >= 0xC2 && lead <= 0xDF &&
+         (static_cast<unsigned char>(bytes[1]) & 0xC0) == 0x80;
 }
+
+// Bytes from `from` that are plain ASCII with nothing to escape: the common case of every text,
+// skipped many at a time.
+#if defined(__SSE2__)
+std::size_t plain_run(const char* data, std::size_t from, std::size_t size) {
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  std::size_t i = from;
+  while (size - i >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    // Signed bytes: below the space means a control character or a byte of 0x80 and up.
+    const __m128i special =
+        _mm_or_si128(_mm_cmplt_epi8(block, space),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+  return i;
+}
+#else
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+constexpr std::uint64_t has_zero_byte(std::uint64_t x) {
+  return (x - kOnes) & ~x & kHighBits;
+}
+
+bool is_plain_block(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, sizeof x);
+  if (x & kHighBits) return false;
+  const std::uint64_t below_space = (x - kOnes * 0x20) & ~x & kHighBits;
+  return (below_space | has_zero_byte(x ^ (kOnes * '"')) | has_zero_byte(x ^ (kOnes * '\\'))) == 0;
+}
+
+std::size_t plain_run(const char* data, std::size_t from, std::size_t size) {
+  std::size_t i = from;
+  while (size - i >= 8 && is_plain_block(data + i)) i += 8;
+  return i;
+}
+#endif
 
 class Writer {
  public:
@@ -107,25 +141,27 @@ class Writer {
   }
 
  private:
-  // "[]" and "{}" stay on one line; otherwise one item per line.
+  // "[]" and "{}" stay on one line; otherwise one item per line. The containers are walked
+  // directly: the library's item views cost more than the writing itself.
   void object(const Json& json, int depth) {
-    container(json, depth, "{}", [this, depth](const auto& item) {
-      append_json_string(out_, item.key());
-      out_ += pretty_ ? ": " : ":";
-      value(item.value(), depth + 1);
-    });
+    container(json.get_ref<const Json::object_t&>(), depth, "{}",
+              [this, depth](const auto& member) {
+                append_json_string(out_, member.first);
+                out_ += pretty_ ? ": " : ":";
+                value(member.second, depth + 1);
+              });
   }
 
   void array(const Json& json, int depth) {
-    container(json, depth, "[]",
-              [this, depth](const auto& item) { value(item.value(), depth + 1); });
+    container(json.get_ref<const Json::array_t&>(), depth, "[]",
+              [this, depth](const Json& element) { value(element, depth + 1); });
   }
 
-  template <class WriteItem>
-  void container(const Json& json, int depth, std::string_view brackets, WriteItem write_item) {
+  template <class Items, class WriteItem>
+  void container(const Items& items, int depth, std::string_view brackets, WriteItem write_item) {
     out_ += brackets[0];
     bool first = true;
-    for (const auto& item : json.items()) {
+    for (const auto& item : items) {
       separator(first, depth + 1);
       write_item(item);
     }
@@ -141,8 +177,16 @@ class Writer {
 
   void line(int depth) {
     if (!pretty_) return;
-    out_ += '\n';
-    out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+    // One append for the line break and its indent, up to a depth that covers every real file.
+    static constexpr std::string_view kIndents =
+        "\n                                                                ";
+    const auto width = static_cast<std::size_t>(depth) * 2;
+    if (width < kIndents.size()) {
+      out_.append(kIndents.data(), width + 1);
+    } else {
+      out_ += '\n';
+      out_.append(width, ' ');
+    }
   }
 
   std::string& out_;
@@ -153,16 +197,47 @@ class Writer {
 
 std::string write_json(const Json& value, JsonLayout layout) {
   std::string out;
-  Writer(out, layout).value(value, 0);
+  write_json_into(out, value, layout);
   return out;
 }
 
+void write_json_into(std::string& out, const Json& value, JsonLayout layout) {
+  out.clear();
+  Writer(out, layout).value(value, 0);
+}
+
 void append_json_string(std::string& out, std::string_view text) {
-  if (is_valid_utf8(text)) {
-    append_valid_string(out, text);
-  } else {
-    append_valid_string(out, repair_utf8(text));
+  out += '"';
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t run_start = 0;  // copied whole when something has to be written in its place
+  std::size_t i = 0;
+  const auto put_instead = [&](std::string_view replacement) {
+    out.append(data + run_start, i - run_start);
+    out.append(replacement);
+    run_start = ++i;
+  };
+  while (i < size) {
+    i = plain_run(data, i, size);
+    if (i == size) break;
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte >= 0x80) {
+      // Two-byte sequences (accented Latin letters) are checked here, the rest by the full rule.
+      const std::size_t length =
+          is_two_byte_sequence(data + i, size - i) ? 2 : utf8_sequence_length(text, i);
+      if (length == 0) {
+        put_instead(kReplacement);
+      } else {
+        i += length;
+      }
+    } else if (needs_escape(byte)) {
+      put_instead({kEscapes[byte].text, kEscapes[byte].length});
+    } else {
+      ++i;
+    }
   }
+  out.append(data + run_start, size - run_start);
+  out += '"';
 }
 
 void append_json_double(std::string& out, double value) {

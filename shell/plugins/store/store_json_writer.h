@@ -18,6 +18,10 @@ enum class JsonLayout {
 // non-finite numbers become null, and invalid UTF-8 in strings is replaced by U+FFFD.
 std::string write_json(const nlohmann::json& value, JsonLayout layout);
 
+// The same into a buffer that is cleared first; reusing one buffer spares the page faults of a
+// fresh allocation on every save.
+void write_json_into(std::string& out, const nlohmann::json& value, JsonLayout layout);
+
 // Appends the quoted, escaped form of a string.
 void append_json_string(std::string& out, std::string_view text);
 

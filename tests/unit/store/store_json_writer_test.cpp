@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +154,34 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"surrogate_bytes_replaced", "\xED\xA0\x80",
                                  "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Long texts are scanned many bytes at a time: every special byte must be found wherever it falls
+// against those blocks, including sequences that straddle them.
+TEST(StoreJsonWriter, EscapesSpecialBytesAtEveryOffsetOfALongText) {
+  struct Piece {
+    std::string raw;
+    std::string written;
+  };
+  const std::vector<Piece> pieces = {{"\"", "\\\""},
+                                     {"\\", "\\\\"},
+                                     {"\n", "\\n"},
+                                     {std::string(1, '\x1f'), "\\u001f"},
+                                     {"\xC3\xA9", "\xC3\xA9"},
+                                     {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+                                     {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                                     {"\xFF", "\xEF\xBF\xBD"},
+                                     {"\xC3", "\xEF\xBF\xBD"},
+                                     {"\x7F", "\x7F"}};
+  for (const Piece& piece : pieces) {
+    for (std::size_t offset = 0; offset <= 40; ++offset) {
+      const std::string before(offset, 'a');
+      const std::string after(37 - offset % 17, 'z');
+      const std::string text = before + piece.raw + after + piece.raw;
+      EXPECT_EQ(pretty(Json(text)), "\"" + before + piece.written + after + piece.written + "\"")
+          << "offset " << offset << " piece " << piece.written;
+    }
+  }
+}
 
 TEST(StoreJsonWriter, KeepsEverythingAroundAnInvalidString) {
   Json data = {{"appData", {{"scratchpad", "ok\xFE"}, {"fontSize", 12}}}, {"other", true}};

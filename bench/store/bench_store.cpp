@@ -1,0 +1,134 @@
+// Saving a large interface state through the store plug-in, against writing the same bytes with
+// a plain write and fsync in the same run. Prints medians in milliseconds.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/plugins/store/store_plugin.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 9;
+constexpr int kTasks = 10000;
+constexpr std::size_t kScratchpadBytes = 1 << 20;
+
+// A state shaped like the interface's: tasks, holsters, a long scratchpad with the characters
+// that need escaping now and then, and resized sections.
+std::string app_data_args(const std::string& rid) {
+  std::string tasks;
+  for (int i = 0; i < kTasks; ++i) {
+    if (i > 0) tasks += ',';
+    tasks += "{\"id\":\"t" + std::to_string(1000000 + i) + "\",\"text\":\"Task number " +
+             std::to_string(i) +
+             " \\u00e9crire le \\\"rapport\\\"\",\"done\":" + (i % 3 == 0 ? "true" : "false") + "}";
+  }
+  const std::string line =
+      "Notes about the quarterly plan, tab\\there, caf\\u00e9 \\\"quoted\\\"\\n";
+  std::string scratchpad;
+  while (scratchpad.size() < kScratchpadBytes) scratchpad += line;
+  return "{\"rid\":" + rid + ",\"key\":\"appData\",\"value\":{\"tasks\":[" + tasks +
+         "],\"holsters\":[{\"id\":\"h1\",\"name\":\"Shots\",\"path\":\"/home/me/Shots\"}],"
+         "\"scratchpad\":\"" +
+         scratchpad +
+         "\",\"activeHolsterId\":\"h1\",\"sectionHeights\":[33.6046511627907,41,25.3953488372093],"
+         "\"fontSize\":13}}";
+}
+
+kelvarn::Reply call(kelvarn::StorePlugin& plugin, const std::string& operation, std::string args) {
+  kelvarn::Reply reply{false, "no reply"};
+  kelvarn::Invocation invocation;
+  invocation.args_json = std::move(args);
+  invocation.responder = kelvarn::Responder([&reply](kelvarn::Reply r) { reply = std::move(r); });
+  plugin.invoke(operation, std::move(invocation));
+  return reply;
+}
+
+bool plain_write(const fs::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+double milliseconds(Clock::duration elapsed) {
+  return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "bench-store-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const fs::path folder = pattern;
+
+  int status = 0;
+  {
+    kelvarn::StorePlugin plugin(folder);
+    const auto loaded =
+        call(plugin, "load", R"({"path":"kelvarn.json","options":{"autoSave":false}})");
+    const auto set = call(plugin, "set", app_data_args(loaded.body));
+    if (!loaded.ok || !set.ok) {
+      std::fprintf(stderr, "setting up the store failed: %s %s\n", loaded.body.c_str(),
+                   set.body.c_str());
+      return 1;
+    }
+    const std::string save_args = "{\"rid\":" + loaded.body + "}";
+
+    std::vector<double> store_ms;
+    std::vector<double> plain_ms;
+    std::string bytes;
+    for (int run = 0; run < kRuns; ++run) {
+      const auto start = Clock::now();
+      const auto saved = call(plugin, "save", save_args);
+      store_ms.push_back(milliseconds(Clock::now() - start));
+      if (!saved.ok) {
+        std::fprintf(stderr, "save failed: %s\n", saved.body.c_str());
+        status = 1;
+        break;
+      }
+      if (bytes.empty()) {
+        std::ifstream in(folder / "kelvarn.json", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      const auto plain_start = Clock::now();
+      if (!plain_write(folder / "plain.json", bytes)) status = 1;
+      plain_ms.push_back(milliseconds(Clock::now() - plain_start));
+    }
+
+    if (status == 0) {
+      const double value = median(store_ms);
+      const double baseline = median(plain_ms);
+      std::printf(
+          "| store save, %d tasks + 1 MB scratchpad (%.1f MB file), median of %d | %.2f ms "
+          "| %.2f ms | %.2f | <= 1.50 |\n",
+          kTasks, static_cast<double>(bytes.size()) / (1 << 20), kRuns, value, baseline,
+          value / baseline);
+    }
+  }
+  fs::remove_all(folder);
+  return status;
+}
