@@ -62,6 +62,16 @@ bool is_two_byte_sequence(const char* bytes, std::size_t available) {
          (static_cast<unsigned char>(bytes[1]) & 0xC0) == 0x80;
 }
 
+// The plain bytes of a short rest (or a short text), one at a time.
+std::size_t plain_tail(const char* data, std::size_t i, std::size_t size) {
+  while (i < size) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte >= 0x80 || needs_escape(byte)) break;
+    ++i;
+  }
+  return i;
+}
+
 // Bytes from `from` that are plain ASCII with nothing to escape: the common case of every text,
 // skipped many at a time.
 #if defined(__SSE2__)
@@ -80,7 +90,7 @@ std::size_t plain_run(const char* data, std::size_t from, std::size_t size) {
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     i += 16;
   }
-  return i;
+  return plain_tail(data, i, size);
 }
 #else
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -101,7 +111,7 @@ bool is_plain_block(const char* bytes) {
 std::size_t plain_run(const char* data, std::size_t from, std::size_t size) {
   std::size_t i = from;
   while (size - i >= 8 && is_plain_block(data + i)) i += 8;
-  return i;
+  return plain_tail(data, i, size);
 }
 #endif
 
@@ -230,10 +240,8 @@ void append_json_string(std::string& out, std::string_view text) {
       } else {
         i += length;
       }
-    } else if (needs_escape(byte)) {
-      put_instead({kEscapes[byte].text, kEscapes[byte].length});
     } else {
-      ++i;
+      put_instead({kEscapes[byte].text, kEscapes[byte].length});
     }
   }
   out.append(data + run_start, size - run_start);
