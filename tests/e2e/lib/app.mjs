@@ -1,7 +1,7 @@
 // One run of the program under WebDriver, with its own user folders, session bus and driver.
-import { test } from 'node:test';
+import { test, after } from 'node:test';
 import { existsSync } from 'node:fs';
-import { ensure_display } from './display.mjs';
+import { ensure_display, release_display } from './display.mjs';
 import { make_user_dirs, program_binary, user_env } from './paths.mjs';
 import { start_session_bus } from './session_bus.mjs';
 import { start_driver, create_session, find_program_pid, within } from './webdriver.mjs';
@@ -114,7 +114,14 @@ export async function launch({ args = ['--automation'], env = {} } = {}) {
 
 // A test with a freshly started program. On failure a screenshot and the program's output are
 // kept; the program and everything started for it are always stopped.
+let display_release_registered = false;
+
 export function app_test(name, body, { launch_options = {}, ...options } = {}) {
+  // A private Xvfb started for this file would keep its process alive: stop it at the end.
+  if (!display_release_registered) {
+    display_release_registered = true;
+    after(() => release_display());
+  }
   return test(name, options, async (t) => {
     const app = await launch(launch_options);
     try {
