@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "shell/plugins/store/store_json_writer.h"
 #include "shell/plugins/store/store_plugin.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +81,31 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The text alone, without the file: writing the store's content into a reused room against
+// copying the finished text into another one.
+void bench_text(const std::string& args) {
+  const nlohmann::json content = {{"appData", nlohmann::json::parse(args).at("value")}};
+  std::string room;
+  std::string copy;
+  std::vector<double> text_ms;
+  std::vector<double> copy_ms;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = Clock::now();
+    const std::string_view text =
+        kelvarn::store::write_json_into(room, content, kelvarn::store::JsonLayout::Pretty);
+    text_ms.push_back(milliseconds(Clock::now() - start));
+    copy.resize(text.size());
+    const auto copy_start = Clock::now();
+    std::memcpy(copy.data(), text.data(), text.size());
+    copy_ms.push_back(milliseconds(Clock::now() - copy_start));
+  }
+  const double value = median(text_ms);
+  const double baseline = median(copy_ms);
+  std::printf(
+      "| store text alone, same content, median of %d | %.2f ms | %.2f ms (copy) | %.2f |\n", kRuns,
+      value, baseline, value / baseline);
+}
+
 }  // namespace
 
 int main() {
@@ -127,6 +155,7 @@ int main() {
           "| %.2f ms | %.2f | <= 1.50 |\n",
           kTasks, static_cast<double>(bytes.size()) / (1 << 20), kRuns, value, baseline,
           value / baseline);
+      bench_text(app_data_args("0"));
     }
   }
   fs::remove_all(folder);

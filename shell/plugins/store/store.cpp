@@ -1,6 +1,7 @@
 #include "shell/plugins/store/store.h"
 
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "common/atomic_file.h"
@@ -57,8 +58,9 @@ std::vector<std::string> Store::keys() const {
 }
 
 Result<void> Store::save() {
+  std::string_view text;
   try {
-    write_json_into(buffer_, data_, JsonLayout::Pretty);
+    text = write_json_into(buffer_, data_, JsonLayout::Pretty);
   } catch (const std::exception& error) {
     return make_error(std::string("The store could not be written out: ") + error.what());
   }
@@ -66,7 +68,7 @@ Result<void> Store::save() {
     if (auto kept = keep_damaged_file(file_); !kept) return kept;
     keep_aside_before_save_ = false;
   }
-  return write_file_atomically(file_, buffer_);
+  return write_file_atomically(file_, text);
 }
 
 }  // namespace kelvarn::store

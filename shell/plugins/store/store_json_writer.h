@@ -18,14 +18,9 @@ enum class JsonLayout {
 // non-finite numbers become null, and invalid UTF-8 in strings is replaced by U+FFFD.
 std::string write_json(const nlohmann::json& value, JsonLayout layout);
 
-// The same into a buffer that is cleared first; reusing one buffer spares the page faults of a
-// fresh allocation on every save.
-void write_json_into(std::string& out, const nlohmann::json& value, JsonLayout layout);
-
-// Appends the quoted, escaped form of a string.
-void append_json_string(std::string& out, std::string_view text);
-
-// Appends a double: integral values within 2^53 as integers, others shortest round-trip.
-void append_json_double(std::string& out, double value);
+// The same written from the start of `room`, which grows as needed and keeps its size; the text
+// is the returned prefix of it. Reusing one room spares the allocation and page faults of a fresh
+// buffer on every save.
+std::string_view write_json_into(std::string& room, const nlohmann::json& value, JsonLayout layout);
 
 }  // namespace kelvarn::store

@@ -12,6 +12,7 @@ namespace {
 
 using kelvarn::store::JsonLayout;
 using kelvarn::store::write_json;
+using kelvarn::store::write_json_into;
 using Json = nlohmann::json;
 
 std::string pretty(const Json& value) {
@@ -181,6 +182,40 @@ TEST(StoreJsonWriter, EscapesSpecialBytesAtEveryOffsetOfALongText) {
           << "offset " << offset << " piece " << piece.written;
     }
   }
+}
+
+std::string repeated(const std::string& piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Texts that grow six times when escaped, and special bytes back to back across block edges.
+TEST(StoreJsonWriter, WritesTextsMadeOnlyOfSpecialBytes) {
+  struct Case {
+    std::string raw;
+    std::string written;
+    std::size_t count;
+  };
+  const std::vector<Case> cases = {{"\x01", "\\u0001", 5000},
+                                   {"\"", "\\\"", 4099},
+                                   {"\xC3\xA9", "\xC3\xA9", 3001},
+                                   {"\xFF", "\xEF\xBF\xBD", 2049}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(pretty(Json(repeated(c.raw, c.count))), "\"" + repeated(c.written, c.count) + "\"")
+        << c.written;
+  }
+}
+
+TEST(StoreJsonWriter, ReusedRoomYieldsOnlyTheNewText) {
+  std::string room;
+  const Json large = {{"k", std::string(100000, 'x')}};
+  const Json small = {{"a", Json::array({1, "b\n"})}};
+  EXPECT_EQ(write_json_into(room, large, JsonLayout::Pretty), pretty(large));
+  const std::size_t room_after_large = room.size();
+  EXPECT_EQ(write_json_into(room, small, JsonLayout::Pretty),
+            "{\n  \"a\": [\n    1,\n    \"b\\n\"\n  ]\n}");
+  EXPECT_EQ(room.size(), room_after_large);
 }
 
 TEST(StoreJsonWriter, KeepsEverythingAroundAnInvalidString) {
