@@ -1,0 +1,70 @@
+// What the main view shows, read from the page as plain data: the holster rows, the paste hint,
+// the flash message, the save dialog and the scratchpad.
+import { By } from 'selenium-webdriver';
+import { within } from './webdriver.mjs';
+import { wait_until } from './processes.mjs';
+
+const VIEW_SCRIPT = `
+  const text = (el) => (el ? el.textContent : null);
+  const focused = document.activeElement;
+  const input = document.querySelector('.save-dialog-input');
+  const area = document.querySelector('.scratchpad-text');
+  const save = document.querySelector('.scratchpad-save');
+  return {
+    loaded: document.querySelector('.app') !== null,
+    holsters: [...document.querySelectorAll('.holster-row')].map((row) => ({
+      name: text(row.querySelector('.holster-name-text')),
+      path: text(row.querySelector('.holster-path')),
+      active: row.getAttribute('aria-current') === 'true',
+      missing: row.classList.contains('holster-row--missing'),
+      note: text(row.querySelector('.holster-missing-note')),
+      icon: text(row.querySelector('.holster-icon')),
+    })),
+    hint: text(document.querySelector('.holster-hint')),
+    flash: text(document.querySelector('.flash-message')),
+    dialog: input && {
+      title: text(document.getElementById('save-dialog-title')),
+      target: text(document.querySelector('.save-dialog-target')),
+      extension: text(document.querySelector('.save-dialog-ext')),
+      name: input.value,
+      focused: focused === input,
+      selected: input.value.slice(input.selectionStart, input.selectionEnd),
+    },
+    tasks: [...document.querySelectorAll('.task-row')].map((row) => ({
+      text: text(row.querySelector('.task-row__text')),
+      done: row.classList.contains('is-done'),
+    })),
+    scratchpad: area ? area.value : null,
+    save_button: save && { label: save.textContent, disabled: save.disabled, title: save.title },
+    focus: focused ? focused.tagName : null,
+    font_size: getComputedStyle(document.documentElement).fontSize,
+  };`;
+
+export function read_view(app) {
+  return app.script(VIEW_SCRIPT);
+}
+
+// Waits until `accept(view)` holds and returns that view; the last view seen is in the error.
+export async function view_when(app, accept, what, timeout_ms = 10000) {
+  let last = null;
+  try {
+    return await wait_until(
+      async () => {
+        last = await read_view(app);
+        return accept(last) ? last : null;
+      },
+      { timeout_ms, what },
+    );
+  } catch (error) {
+    error.message += `\nlast view: ${JSON.stringify(last)}`;
+    throw error;
+  }
+}
+
+// The one holster row whose name line reads `name` (names in these tests hold no quotes).
+export async function holster_row(app, name) {
+  const xpath = `//li[contains(@class, 'holster-row')][.//*[@class='holster-name-text' and .='${name}']]`;
+  const rows = await within(app.session.findElements(By.xpath(xpath)), 10000, 'the holster rows');
+  if (rows.length !== 1) throw new Error(`${rows.length} holster rows named "${name}"`);
+  return rows[0];
+}
