@@ -111,26 +111,32 @@ Result<void> decode_tail(std::string_view text, std::size_t start, std::vector<s
 }  // namespace
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  const std::size_t full = bytes.size() / 3;
-  std::string text((full + (bytes.size() % 3 != 0)) * 4, '\0');
+  std::string text;
+  base64_encode_append(bytes, text);
+  return text;
+}
+
+void base64_encode_append(std::span<const std::uint8_t> bytes, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + base64_encoded_size(bytes.size()));
   const auto& pairs = pair_table();
+  const std::size_t full = bytes.size() / 3;
   const std::uint8_t* in = bytes.data();
-  char* out = text.data();
-  for (std::size_t i = 0; i < full; ++i, in += 3, out += 4) {
+  char* to = out.data() + start;
+  for (std::size_t i = 0; i < full; ++i, in += 3, to += 4) {
     const std::uint32_t word = (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
-    std::memcpy(out, &pairs[word >> 12], 2);
-    std::memcpy(out + 2, &pairs[word & 0xFFF], 2);
+    std::memcpy(to, &pairs[word >> 12], 2);
+    std::memcpy(to + 2, &pairs[word & 0xFFF], 2);
   }
   const std::size_t rest = bytes.size() % 3;
   if (rest != 0) {
     const std::uint32_t word =
         (std::uint32_t{in[0]} << 16) | (rest == 2 ? std::uint32_t{in[1]} << 8 : 0);
-    out[0] = kAlphabet[word >> 18];
-    out[1] = kAlphabet[(word >> 12) & 63];
-    out[2] = rest == 2 ? kAlphabet[(word >> 6) & 63] : kPad;
-    out[3] = kPad;
+    to[0] = kAlphabet[word >> 18];
+    to[1] = kAlphabet[(word >> 12) & 63];
+    to[2] = rest == 2 ? kAlphabet[(word >> 6) & 63] : kPad;
+    to[3] = kPad;
   }
-  return text;
 }
 
 Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {

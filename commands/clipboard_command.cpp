@@ -26,12 +26,12 @@ Result<std::string> clipboard_image_json(const ClipboardImage& image) {
   Result<std::vector<std::uint8_t>> png =
       encode_png_rgba8(image.width, image.height, std::span<const std::uint8_t>(image.pixels));
   if (!png) return make_error(png.error());
-  const std::string base64 = base64_encode(*png);
-  // Base64 needs no escaping, so the JSON string is the text between two quotes.
+  // Base64 needs no escaping, so the JSON string is the text between two quotes, written in
+  // place: the image's text is by far the largest value the program sends.
   std::string json;
-  json.reserve(base64.size() + 2);
+  json.reserve(base64_encoded_size(png->size()) + 2);
   json.push_back('"');
-  json.append(base64);
+  base64_encode_append(*png, json);
   json.push_back('"');
   return json;
 }

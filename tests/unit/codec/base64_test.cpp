@@ -37,6 +37,31 @@ TEST(Base64Encode, MatchesKnownVectors) {
   }
 }
 
+TEST(Base64EncodeAppend, AppendsAfterWhatTheTextHolds) {
+  const EncodeCase cases[] = {
+      {"", "\""},
+      {"f", "\"Zg=="},
+      {"fo", "\"Zm8="},
+      {"foobar", "\"Zm9vYmFy"},
+      {std::string("\xFB\xFF\xBF\x00", 4), "\"+/+/AA=="},
+  };
+  for (const auto& c : cases) {
+    std::string text = "\"";
+    base64_encode_append(bytes_of(c.bytes), text);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text.size(), 1 + base64_encoded_size(c.bytes.size())) << c.text;
+  }
+}
+
+TEST(Base64EncodeAppend, EmptyInputLeavesTheTextAsItWas) {
+  std::string text = "prefix";
+  base64_encode_append({}, text);
+  EXPECT_EQ(text, "prefix");
+  std::string empty;
+  base64_encode_append({}, empty);
+  EXPECT_TRUE(empty.empty());
+}
+
 struct ErrorCase {
   std::string text;
   std::string error;
