@@ -135,6 +135,33 @@ describe('loading', () => {
     expect(host.saves).toEqual([]);
   });
 
+  it('shows the valid tasks of a damaged file and keeps its original aside', async () => {
+    const damaged = stored({
+      tasks: [
+        { id: 't1', text: 'Buy milk', done: false },
+        { id: 't2', text: 42, done: false },
+        { id: 't3', text: 'Call Ana', done: true },
+      ],
+    });
+    await start({ appData: damaged });
+    expect(screen.getByText('Buy milk')).toBeTruthy();
+    expect(screen.getByText('Call Ana')).toBeTruthy();
+    expect(screen.queryByText('42')).toBeNull();
+    expect(host.calls('plugin:store|set')).toEqual([
+      { rid: 1, key: 'appDataBeforeRepair', value: damaged },
+    ]);
+  });
+
+  it('keeps nothing aside for a clean file', async () => {
+    await start({ appData: stored({ tasks: [{ id: 't1', text: 'Buy milk', done: false }] }) });
+    expect(screen.getByText('Buy milk')).toBeTruthy();
+    fireEvent.click(screen.getByText('deactivate'));
+    await tick(800);
+    await settle();
+    expect(host.saves).toHaveLength(1);
+    expect(host.calls('plugin:store|set').map(({ key }) => key)).toEqual(['appData']);
+  });
+
   it('applies a new text size at once and saves it', async () => {
     await start();
     expect(document.documentElement.style.fontSize).toBe('13px');

@@ -4,9 +4,16 @@ import { effectiveFontSize } from './fontSize';
 
 // The store file may have been edited by hand or damaged: members of the wrong shape fall back to
 // their defaults and malformed list entries are skipped, so the view never meets a value it cannot
-// draw. Members this version does not know are kept and written back untouched.
+// draw. Members this version does not know are kept and written back untouched. What was dropped
+// or replaced is reported, so that the caller can keep the stored original aside.
 
 type JsonObject = Record<string, unknown>;
+
+export interface NormalizedAppData {
+  data: AppData;
+  // True when a stored member is not used as it was; a member that is simply absent is not.
+  repaired: boolean;
+}
 
 export function isRecord(value: unknown): value is JsonObject {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -32,7 +39,20 @@ function isSectionHeights(value: unknown): value is [number, number, number] {
   );
 }
 
-export function normalizeAppData(stored: JsonObject): AppData {
+// Strings, numbers and null compare directly; lists and records by their JSON text.
+function sameValue(a: unknown, b: unknown): boolean {
+  return a === b || JSON.stringify(a) === JSON.stringify(b);
+}
+
+export function normalizeAppData(stored: JsonObject): NormalizedAppData {
+  const data = usableAppData(stored);
+  const repaired = Object.keys(freshAppData()).some(
+    (key) => stored[key] !== undefined && !sameValue(stored[key], data[key as keyof AppData]),
+  );
+  return { data, repaired };
+}
+
+function usableAppData(stored: JsonObject): AppData {
   const data: AppData = { ...freshAppData(), ...stored };
   const defaults = freshAppData();
   data.tasks = Array.isArray(stored.tasks) ? stored.tasks.filter(isTask) : defaults.tasks;

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppData } from '../state/types';
 import { installFakeHost, removeFakeHost } from './testing/fakeHost';
+import type { FakeHost } from './testing/fakeHost';
 
 // Each test gets a fresh module graph, so the cached store handle starts empty.
 async function core() {
@@ -105,6 +106,71 @@ describe('loadAppData', () => {
     loaded.sectionHeights[0] = 90;
     expect(defaultAppData.tasks).toEqual([]);
     expect(defaultAppData.sectionHeights).toEqual([25, 50, 25]);
+  });
+});
+
+describe('loadAppData keeps a repaired original aside', () => {
+  const TASK = { id: 'a', text: 'A', done: false };
+  const kept = (host: FakeHost) =>
+    host.calls('plugin:store|set').filter(({ key }) => key === 'appDataBeforeRepair');
+
+  it.each([
+    {
+      name: 'a malformed task entry',
+      stored: { tasks: [TASK, { id: 5, text: 'B' }], fontSize: 14 },
+    },
+    { name: 'a list of the wrong type', stored: { holsters: { id: 'h' } } },
+    { name: 'a null list', stored: { tasks: null, scratchpad: 'keep me' } },
+    { name: 'a scratchpad of the wrong type', stored: { scratchpad: ['notes'] } },
+    { name: 'an active id of the wrong type', stored: { activeHolsterId: 3 } },
+    { name: 'two section heights', stored: { sectionHeights: [50, 50] } },
+    { name: 'a text size out of range', stored: { fontSize: 400 } },
+    { name: 'a null text size', stored: { fontSize: null } },
+    { name: 'a stored array', stored: [{ id: 'a' }] },
+    { name: 'a stored string', stored: 'appData' },
+  ])('stores the original once for $name', async ({ stored }) => {
+    const host = installFakeHost({ appData: stored });
+    const { loadAppData } = await core();
+    await loadAppData();
+    expect(kept(host)).toEqual([{ rid: 1, key: 'appDataBeforeRepair', value: stored }]);
+    expect(host.saves).toEqual([]);
+  });
+
+  it.each([
+    { name: 'no stored value', stored: undefined },
+    { name: 'a stored null', stored: null },
+    {
+      name: 'a clean state',
+      stored: { ...DEFAULTS, tasks: [TASK], sectionHeights: [30.5, 44.5, 25] },
+    },
+    { name: 'only tasks stored', stored: { tasks: [TASK] } },
+    { name: 'a member this version does not know', stored: { theme: { x: [1] } } },
+    { name: 'an extra field in a task', stored: { tasks: [{ ...TASK, colour: 'red' }] } },
+  ])('stores nothing for $name', async ({ stored }) => {
+    const host = installFakeHost({ appData: stored });
+    const { loadAppData } = await core();
+    await loadAppData();
+    expect(host.calls('plugin:store|set')).toEqual([]);
+  });
+
+  it('keeps an original kept earlier', async () => {
+    const host = installFakeHost({ appData: { tasks: [TASK, 'B'] } });
+    const { loadAppData, getStore } = await core();
+    await (await getStore()).set('appDataBeforeRepair', { tasks: ['first'] });
+    expect(await loadAppData()).toEqual({ ...DEFAULTS, tasks: [TASK] });
+    expect(kept(host)).toEqual([
+      { rid: 1, key: 'appDataBeforeRepair', value: { tasks: ['first'] } },
+    ]);
+  });
+
+  it('still yields the repaired state when the original cannot be kept', async () => {
+    const host = installFakeHost({ appData: { tasks: [TASK, 7] } });
+    const invoke = host.invoke.getMockImplementation()!;
+    host.invoke.mockImplementation((command, args) =>
+      command === 'plugin:store|set' ? Promise.reject('store gone') : invoke(command, args),
+    );
+    const { loadAppData } = await core();
+    expect(await loadAppData()).toEqual({ ...DEFAULTS, tasks: [TASK] });
   });
 });
 
