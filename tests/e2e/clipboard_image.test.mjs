@@ -8,7 +8,6 @@ import { Clipboard } from './lib/clipboard.mjs';
 import { decode_png, has_png_signature, pixel_differences } from './lib/png_image.mjs';
 import { wait_until } from './lib/processes.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
-import './lib/display_release.mjs';
 
 const FIXTURES = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures');
 const fixture = (name) => readFileSync(path.join(FIXTURES, name));

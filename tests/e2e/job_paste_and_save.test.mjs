@@ -14,7 +14,6 @@ import { find_window } from './lib/x11.mjs';
 import { click, click_button, element, focus_window, pick_folder, press_keys, type_text } from './lib/user_input.mjs';
 import { holster_row, read_view, view_when } from './lib/main_view.mjs';
 import { changed_share, window_pixels } from './lib/screen.mjs';
-import './lib/display_release.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT_NAME = /^screenshot-\d{4}-\d\d-\d\d-\d{6}$/;

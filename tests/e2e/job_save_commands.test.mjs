@@ -5,7 +5,6 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFil
 import path from 'node:path';
 import { app_test } from './lib/app.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
-import './lib/display_release.mjs';
 
 const SHOT = readFileSync(path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png'));
 
