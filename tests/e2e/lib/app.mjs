@@ -93,7 +93,11 @@ export async function launch({ args = ['--automation'], env = {} } = {}) {
     cleanups.unshift(() => bus.stop());
     const driver = await start_driver(user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: bus.address, ...env }));
     cleanups.unshift(() => driver.stop());
-    const session = await create_session(driver, binary, args).catch((error) => {
+    // Right after a previous run ends, the driver now and then fails to create the browsing
+    // context once; a second try tells that apart from a program that cannot start.
+    const session = await create_session(driver, binary, args)
+      .catch(() => create_session(driver, binary, args))
+      .catch((error) => {
       throw new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
     });
     const pid = find_program_pid(driver, binary);
