@@ -2,6 +2,7 @@
 # Configures and builds everything into build/. In CI warnings are errors.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/lib/node.sh
 
 options=()
 if [[ "${CI:-}" == "true" ]]; then

@@ -18,6 +18,7 @@ trap 'exit 143' TERM
 
 bash scripts/setup.sh || { echo "summary: 0 passed, 1 failed (setup)"; exit 1; }
 bash scripts/build.sh || { echo "summary: 0 passed, 1 failed (build)"; exit 1; }
+source scripts/lib/node.sh
 
 total_passed=0
 total_failed=0
