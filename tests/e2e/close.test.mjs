@@ -27,7 +27,6 @@ for (const { how, close } of CLOSES) {
   });
 }
 
-// Enabled once window geometry persistence lands.
 for (const { how, close } of CLOSES) {
   app_test(
     `${how} writes window_state.json`,
@@ -40,6 +39,5 @@ for (const { how, close } of CLOSES) {
       assert.deepEqual(Object.keys(saved), ['x', 'y', 'width', 'height']);
       assert.equal(saved.width, 280);
     },
-    { todo: 'window geometry persistence is not in yet' },
   );
 }

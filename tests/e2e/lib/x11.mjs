@@ -48,7 +48,8 @@ export async function window_geometry(display, id) {
 // decorations flag (bit 1 of the flags) is set and the decorations field is 0.
 export async function is_undecorated(display, id) {
   const out = await x('xprop', ['-id', id, '-notype', '_MOTIF_WM_HINTS'], display);
-  const match = /_MOTIF_WM_HINTS\s*=\s*([\d,\s]+)/.exec(out);
+  // xprop prints the fields in hexadecimal ("0x2, 0x0, 0x0, ..."); Number() reads both forms.
+  const match = /_MOTIF_WM_HINTS\s*=\s*((?:0x[\da-f]+|\d+)(?:\s*,\s*(?:0x[\da-f]+|\d+))*)/i.exec(out);
   if (!match) return false;
   const [flags, , decorations] = match[1].split(',').map((field) => Number(field.trim()));
   return (flags & 2) !== 0 && decorations === 0;
