@@ -72,12 +72,6 @@ Result<void> write_all(int fd, std::string_view bytes) {
   return success();
 }
 
-void sync_folder(const std::filesystem::path& folder) {
-  const std::string name = folder.empty() ? std::string(".") : folder.string();
-  FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
-
 // Writes, flushes and closes the already created temporary file.
 Result<void> fill_temporary(FileDescriptor& fd, std::string_view bytes) {
   if (auto written = write_all(fd.get(), bytes); !written) return written;
@@ -115,9 +109,9 @@ Result<void> write_file_atomically(const std::filesystem::path& target, std::str
     ::unlink(temporary.c_str());
     return error;
   }
-  // The new name should reach the disk too, or a power loss could bring the old file back. The
-  // file is in place by now, so a folder that cannot be flushed does not fail the write.
-  sync_folder(folder);
+  // The folder is not flushed: the file's bytes reached the disk before the rename and the rename
+  // is atomic, so a crash leaves the whole old or the whole new file. Only the rename's own
+  // durability is not promised: a power loss right after it may bring back the old file whole.
   return success();
 }
 

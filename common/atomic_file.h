@@ -16,8 +16,8 @@ namespace kelvarn {
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 // Creates the missing parent folders, writes the bytes to a fresh temporary file next to the
-// target, flushes it, renames it over the target and flushes the folder. On failure the target is
-// untouched, the temporary file is gone and the error reads "<system text> (os error N)".
+// target, flushes it and renames it over the target. On failure the target is untouched, the
+// temporary file is gone and the error reads "<system text> (os error N)".
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                    mode_t mode = kPrivateFileMode);
 
