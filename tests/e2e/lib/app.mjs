@@ -82,11 +82,13 @@ export class App {
   }
 }
 
-export async function launch({ args = ['--automation'], env = {} } = {}) {
+// `dirs` runs the program on folders the caller owns (a restart on the files of an earlier run);
+// they are then left in place when the run ends.
+export async function launch({ args = ['--automation'], env = {}, dirs: given = null } = {}) {
   const binary = program_binary();
   if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} is missing`);
   const display = await ensure_display();
-  const dirs = make_user_dirs();
+  const dirs = given ? { ...given, remove: () => {} } : make_user_dirs();
   const cleanups = [() => dirs.remove()];
   try {
     const bus = await start_session_bus(dirs);
