@@ -1,0 +1,60 @@
+// Real X pointer input, as a user's mouse gives it: the program receives the same events a
+// person's hand would produce, which synthetic page events cannot stand in for (window moves
+// and the toolkit's own drag and drop).
+import { run, sleep } from './processes.mjs';
+import { find_window, window_geometry } from './x11.mjs';
+
+async function xdotool(display, args) {
+  const result = await run('xdotool', args, { env: { ...process.env, DISPLAY: display }, timeout_ms: 10000 });
+  if (result.code !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${result.stderr.trim()}`);
+  return result.stdout;
+}
+
+export async function pointer_position(display) {
+  const out = await xdotool(display, ['getmouselocation', '--shell']);
+  const read = (key) => Number(new RegExp(`^${key}=(-?\\d+)`, 'm').exec(out)[1]);
+  return { x: read('X'), y: read('Y') };
+}
+
+export const move_to = (display, x, y) =>
+  xdotool(display, ['mousemove', String(Math.round(x)), String(Math.round(y))]);
+export const press = (display) => xdotool(display, ['mousedown', '1']);
+export const release = (display) => xdotool(display, ['mouseup', '1']);
+
+// Moves in small steps so that every part of the way is seen, as a hand moves.
+export async function glide(display, from, to, { steps = 12, pause_ms = 20 } = {}) {
+  for (let i = 1; i <= steps; i++) {
+    await move_to(display, from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
+    await sleep(pause_ms);
+  }
+}
+
+// Press at `from`, glide to `to`, release there. A toolkit drag and drop starts only once the
+// web page has answered the first moves, so the pointer lingers at the target with a few small
+// moves before the release: the target then surely sees the pointer over it.
+export async function drag(display, from, to, options = {}) {
+  await move_to(display, from.x, from.y);
+  await sleep(50);
+  await press(display);
+  await sleep(50);
+  await glide(display, from, to, options);
+  for (const dx of [1, 0, 1, 0]) {
+    await sleep(100);
+    await move_to(display, to.x + dx, to.y);
+  }
+  await sleep(100);
+  await release(display);
+  await sleep(50);
+}
+
+// The middle of the element matched by `selector`, in root-window coordinates. The page fills
+// the frameless window, so page coordinates are offsets from the window's corner.
+export async function element_centre(app, selector, { dy = 0 } = {}) {
+  const rect = await app.script(
+    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+     return { x: r.left + r.width / 2, y: r.top + r.height / 2, scale: window.devicePixelRatio };`,
+    selector,
+  );
+  const at = await window_geometry(app.display, await find_window(app.display));
+  return { x: at.x + rect.x * rect.scale, y: at.y + (rect.y + dy) * rect.scale };
+}
