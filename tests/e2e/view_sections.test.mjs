@@ -2,7 +2,7 @@
 // page, reach kelvarn.json, and come back after a restart.
 import assert from 'node:assert/strict';
 import { runs_test, saved_app_data } from './lib/runs.mjs';
-import { click, wait_for_view } from './lib/page.mjs';
+import { click_close, wait_for_view } from './lib/page.mjs';
 import { drag, element_centre, glide, move_to, press, release } from './lib/pointer.mjs';
 import { sleep } from './lib/processes.mjs';
 
@@ -77,7 +77,7 @@ runs_test('dragging the handles resizes the sections, is saved and comes back', 
 
   await t.test('the heights come back after a restart', async () => {
     const before = (await layout(app)).percents;
-    await click(app, '.title-bar__close');
+    await click_close(app);
     assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
     const saved = (await saved_app_data(runs.dirs, () => true)).sectionHeights;
     assert_heights(saved, before, 'saved at close', 1e-4);

@@ -22,6 +22,12 @@ export async function click(app, selector) {
   await within(target.click(), CALL_TIMEOUT_MS, `click ${selector}`);
 }
 
+// The close button ends the program, which may cut the click's own reply short; whether the
+// click worked shows in the program's exit, which the caller checks.
+export async function click_close(app) {
+  await click(app, '.title-bar__close').catch(() => {});
+}
+
 export async function double_click(app, target) {
   const actions = app.session.actions({ async: true }).doubleClick(target);
   await within(actions.perform(), CALL_TIMEOUT_MS, 'double click');
