@@ -1,0 +1,62 @@
+// The text-size menu in the running program: it opens from "···", its controls set the root
+// font size, rem sizes follow while px sizes stay, and the size comes back after a restart.
+import assert from 'node:assert/strict';
+import { runs_test, saved_app_data, write_app_data, tasks_of } from './lib/runs.mjs';
+import { click, click_close, wait_for_shown, wait_for_view } from './lib/page.mjs';
+
+const MENU = '.text-size-menu';
+const root_size = (app) => app.script('return document.documentElement.style.fontSize');
+const is_open = (app) => app.script(`return document.querySelector('${MENU}') !== null`);
+const computed = (app, selector) =>
+  app.script('return getComputedStyle(document.querySelector(arguments[0])).fontSize', selector);
+
+const STEPS = [
+  { control: '[title="Increase text size"]', want: '14px' },
+  { control: '[title="Decrease text size"]', want: '13px' },
+  { control: '[title="Decrease text size"]', want: '12px' },
+  { control: '[title="11px"]', want: '11px' },
+  { control: '[title="Reset to default"]', want: '13px' },
+  { control: '[title="17px"]', want: '17px' },
+];
+
+runs_test('the text-size menu sets the root font size, which persists', async (runs, t) => {
+  write_app_data(runs.dirs, { tasks: tasks_of(['A']) });
+  let app = await runs.start();
+  await wait_for_view(app);
+  assert.equal(await root_size(app), '13px', 'the default size is applied at start');
+  assert.equal(await is_open(app), false);
+  await click(app, '.title-bar__settings');
+  assert.equal(await is_open(app), true, '"···" opens the menu');
+
+  for (const { control, want } of STEPS) {
+    await t.test(`${control} gives ${want}`, async () => {
+      await click(app, `${MENU} ${control}`);
+      assert.equal(await wait_for_shown(app, root_size, want, `the root font size ${want}`), want);
+      assert.equal(await is_open(app), true, 'the menu stays open');
+      assert.equal(await app.script(`return document.querySelector('${MENU} .is-current').title`), want);
+    });
+  }
+
+  await t.test('at 17 the task text is 12.75px, section titles stay 9px, A+ is disabled', async () => {
+    assert.equal(await computed(app, '.task-row__text'), '12.75px');
+    assert.equal(await computed(app, '.section-label'), '9px');
+    assert.equal(await app.script(`return document.querySelector('${MENU} [title="Increase text size"]').disabled`), true);
+    assert.equal(await app.script(`return document.querySelector('${MENU} [title="Decrease text size"]').disabled`), false);
+  });
+
+  await t.test('a press elsewhere closes the menu', async () => {
+    await click(app, 'textarea');
+    assert.equal(await wait_for_shown(app, is_open, false, 'the menu to close'), false);
+  });
+
+  await t.test('the size is saved and applied after a restart', async () => {
+    const saved = await saved_app_data(runs.dirs, (data) => data.fontSize === 17, 'fontSize 17 saved');
+    assert.equal(saved.fontSize, 17);
+    await click_close(app);
+    assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
+    app = await runs.start();
+    await wait_for_view(app);
+    assert.equal(await wait_for_shown(app, root_size, '17px', 'the saved size'), '17px');
+    assert.equal(await computed(app, '.task-row__text'), '12.75px');
+  });
+});
