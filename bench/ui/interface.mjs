@@ -1,0 +1,154 @@
+// Interface figures of the real program, timed in the page from the user's action to the next
+// painted frame, each against a baseline measured in the same run:
+//   adding and ticking a task with 1,000 tasks present vs with 10;
+//   a keystroke in a 100 KB scratchpad with 1,000 tasks vs a bare text area with the same text;
+//   Ctrl+V of the 4K screenshot to the save dialog, and Save to the flash message, vs libpng's
+//   default encode of the same pixels (bench_codec's baseline row).
+// Prints table rows: | figure | value | baseline | ratio | target |
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { launch } from '../../tests/e2e/lib/app.mjs';
+import { Clipboard } from '../../tests/e2e/lib/clipboard.mjs';
+import { ensure_display, release_display } from '../../tests/e2e/lib/display.mjs';
+import { REPO_ROOT, make_user_dirs } from '../../tests/e2e/lib/paths.mjs';
+import { wait_until } from '../../tests/e2e/lib/processes.mjs';
+import { write_app_data } from '../../tests/e2e/lib/runs.mjs';
+import { median, row } from '../bridge/table.mjs';
+import * as timing from './page_timing.mjs';
+
+const build_dir = process.env.KELVARN_BUILD_DIR || path.join(REPO_ROOT, 'build');
+const FIXTURE = path.join(REPO_ROOT, '..', 'shared', 'fixtures', 'screenshot-3840x2160.png');
+const REPEATS = Number(process.env.KELVARN_BENCH_UI_REPEATS || 30);
+const PASTES = 5;
+
+const tasks = (count) => Array.from({ length: count }, (_, i) => ({ id: `b${i}`, text: `task number ${i}`, done: false }));
+
+// A program run on folders prepared with `app_data`.
+async function start_with(app_data) {
+  const dirs = make_user_dirs();
+  write_app_data(dirs, app_data);
+  let app = null;
+  // The driver now and then fails to attach on a busy machine; a second start attaches.
+  for (let attempt = 1; app === null; attempt++) {
+    app = await launch({ dirs }).catch((error) => {
+      if (attempt >= 3 || !/browsing context/.test(error.message)) throw error;
+      return null;
+    });
+  }
+  await wait_until(() => app.script('return document.querySelector(".title-bar") !== null'), {
+    timeout_ms: 30000,
+    what: 'the loaded view',
+  });
+  return { app, dirs };
+}
+
+async function stop_run({ app, dirs }) {
+  await app.close();
+  dirs.remove();
+}
+
+async function task_figures(count) {
+  const run = await start_with({ tasks: tasks(count) });
+  try {
+    const add = await run.app.script(timing.ADD_TASKS, REPEATS);
+    const tick = await run.app.script(timing.TICK_TASKS, REPEATS);
+    return { add: median(add), tick: median(tick) };
+  } finally {
+    await stop_run(run);
+  }
+}
+
+async function typing_figures(text) {
+  const run = await start_with({ tasks: tasks(1000), scratchpad: text });
+  try {
+    const app_ms = median(await run.app.script(timing.TYPE_KEYS, '.scratchpad-text', REPEATS));
+    await run.app.script(timing.BARE_TEXTAREA, text);
+    const bare_ms = median(await run.app.script(timing.TYPE_KEYS, '#bare', REPEATS));
+    return { app_ms, bare_ms };
+  } finally {
+    await stop_run(run);
+  }
+}
+
+async function paste_in(folder, clipboard) {
+  const run = await start_with({ holsters: [{ id: 'h1', name: 'Bench', path: folder }], activeHolsterId: 'h1' });
+  try {
+    await clipboard.hold_png_file(FIXTURE);
+    const to_dialog = [];
+    const to_flash = [];
+    for (let i = 0; i < PASTES; i++) {
+      await wait_until(() => run.app.script('return document.querySelector(".flash-message") === null'), {
+        timeout_ms: 10000,
+        what: 'the last flash message to go',
+      });
+      to_dialog.push(await run.app.script(timing.PASTE_TO_DIALOG));
+      const saved = await run.app.script(timing.SAVE_TO_FLASH);
+      if (!saved.text.startsWith('Saved ')) throw new Error(`the save failed: ${saved.text}`);
+      to_flash.push(saved.ms);
+    }
+    if (!readdirSync(folder).some((name) => name.endsWith('.png'))) throw new Error('no PNG file was written');
+    return { to_dialog: median(to_dialog), to_flash: median(to_flash) };
+  } finally {
+    await stop_run(run);
+  }
+}
+
+// libpng's default encode of the fixture's pixels, as bench_codec measures it in this run.
+function libpng_baseline_ms() {
+  const executable = path.join(build_dir, 'bench', 'codec', 'bench_codec');
+  if (!existsSync(executable)) return NaN;
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-bench-ui-fixture-'));
+  try {
+    symlinkSync(FIXTURE, path.join(folder, path.basename(FIXTURE)));
+    let out = '';
+    try {
+      out = execFileSync(executable, [folder], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], timeout: 300000 });
+    } catch (error) {
+      out = error.stdout ?? ''; // the photo fixture is left out on purpose
+    }
+    const match = /^\| libpng default encode, screenshot \(baseline\) \| ([\d.]+) ms/m.exec(out);
+    return match ? Number(match[1]) : NaN;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  if (!process.env.KELVARN_BINARY) process.env.KELVARN_BINARY = path.join(build_dir, 'kelvarn');
+  try {
+    const small = await task_figures(10);
+    const large = await task_figures(1000);
+    console.error(`tasks: 10 -> add ${small.add} tick ${small.tick}; 1000 -> add ${large.add} tick ${large.tick}`);
+    console.log(row('add a task to next frame, 1,000 tasks vs 10 (ms)', large.add, small.add, '<= 1.25'));
+    console.log(row('tick a task to next frame, 1,000 tasks vs 10 (ms)', large.tick, small.tick, '<= 1.25'));
+
+    const typing = await typing_figures('0123456789abcdef\n'.repeat(6024).slice(0, 102400));
+    console.log(row('scratchpad key to next frame, 100 KB, 1,000 tasks vs bare text area (ms)', typing.app_ms, typing.bare_ms, '<= 1.10'));
+
+    const pasted = await paste_in_folder();
+    const baseline = libpng_baseline_ms();
+    console.log(row('Ctrl+V to save dialog painted, 4K screenshot vs libpng default encode (ms)', pasted.to_dialog, baseline, '<= 0.6', 0));
+    console.log(row('Save to file written and flash shown, 4K screenshot vs libpng default encode (ms)', pasted.to_flash, baseline, '<= 0.3', 0));
+  } finally {
+    await release_display();
+  }
+}
+
+async function paste_in_folder() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-bench-ui-'));
+  let clipboard = null;
+  try {
+    clipboard = new Clipboard(await ensure_display());
+    return await paste_in(folder, clipboard);
+  } finally {
+    if (clipboard) await clipboard.clear();
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(`interface benchmark failed: ${error.message}`);
+  process.exitCode = 1;
+});
