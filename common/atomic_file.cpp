@@ -8,40 +8,22 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace kelvarn {
 namespace {
 
 constexpr int kNameAttempts = 16;
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  int get() const { return fd_; }
-  // Closes now so that a failing close (possible on some file systems) is reported.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd);
-  }
-
- private:
-  int fd_;
-};
+// Enough to keep the disk busy, small enough that little is left to write when the flush comes.
+constexpr off_t kWritebackBytes = 256 * 1024;
 
 std::string os_error_text(int code) {
   return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
-Error last_os_error() {
-  return make_error(os_error_text(errno));
+std::string last_os_error_text() {
+  return os_error_text(errno);
 }
 
 std::string random_suffix() {
@@ -60,59 +42,103 @@ Result<void> create_parent_folders(const std::filesystem::path& folder) {
   return success();
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return last_os_error();
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
+// A descriptor of a fresh temporary file named after the target, or -1 with errno set.
+int create_temporary(const std::filesystem::path& target, mode_t mode,
+                     std::filesystem::path& temporary) {
+  // The temporary file sits in the target's folder so that the rename cannot cross devices.
+  const std::string base = target.filename().string();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = target.parent_path() / ("." + base + ".tmp-" + random_suffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return success();
-}
-
-// Writes, flushes and closes the already created temporary file.
-Result<void> fill_temporary(FileDescriptor& fd, std::string_view bytes) {
-  if (auto written = write_all(fd.get(), bytes); !written) return written;
-  if (::fsync(fd.get()) != 0) return last_os_error();
-  if (fd.close() != 0) return last_os_error();
-  return success();
+  return -1;
 }
 
 }  // namespace
 
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                    mode_t mode) {
+  AtomicFileWriter file;
+  if (auto opened = file.open(target, mode); !opened) return opened;
+  if (auto written = file.append(bytes); !written) return written;
+  return file.commit();
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  discard();
+}
+
+Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t mode) {
+  if (fd_ >= 0) return make_error("The file is already being written");
+  failure_.reset();
   if (target.empty() || !target.has_filename()) return make_error("The file name is empty");
-  const std::filesystem::path folder = target.parent_path();
-  if (auto created = create_parent_folders(folder); !created) return created;
+  if (auto created = create_parent_folders(target.parent_path()); !created) return created;
+  const int fd = create_temporary(target, mode, temporary_);
+  if (fd < 0) {
+    const std::string text = last_os_error_text();
+    temporary_.clear();
+    return make_error(text);
+  }
+  fd_ = fd;
+  target_ = target;
+  written_ = 0;
+  written_back_ = 0;
+  return success();
+}
 
-  // The temporary file sits in the target's folder so that the rename cannot cross devices.
-  const std::string base = target.filename().string();
-  std::filesystem::path temporary;
-  int raw_fd = -1;
-  for (int attempt = 0; attempt < kNameAttempts && raw_fd < 0; ++attempt) {
-    temporary = folder / ("." + base + ".tmp-" + random_suffix());
-    raw_fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (raw_fd < 0 && errno != EEXIST) return last_os_error();
+Result<void> AtomicFileWriter::append(std::string_view bytes) {
+  if (auto state = usable(); !state) return state;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_os_error_text());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    written_ += written;
   }
-  if (raw_fd < 0) return last_os_error();
-  FileDescriptor fd(raw_fd);
+  if (written_ - written_back_ >= kWritebackBytes) start_writeback();
+  return success();
+}
 
-  if (auto filled = fill_temporary(fd, bytes); !filled) {
-    ::unlink(temporary.c_str());
-    return filled;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const Error error = last_os_error();
-    ::unlink(temporary.c_str());
-    return error;
-  }
+Result<void> AtomicFileWriter::commit() {
+  if (auto state = usable(); !state) return state;
+  if (::fsync(fd_) != 0) return fail(last_os_error_text());
+  // Closed here so that a failing close (possible on some file systems) is reported.
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return fail(last_os_error_text());
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(last_os_error_text());
+  temporary_.clear();
   // The folder is not flushed: the file's bytes reached the disk before the rename and the rename
   // is atomic, so a crash leaves the whole old or the whole new file. Only the rename's own
   // durability is not promised: a power loss right after it may bring back the old file whole.
   return success();
+}
+
+Result<void> AtomicFileWriter::usable() const {
+  if (failure_) return make_error(*failure_);
+  if (fd_ < 0) return make_error("The file is not open for writing");
+  return success();
+}
+
+Result<void> AtomicFileWriter::fail(std::string text) {
+  discard();
+  failure_ = text;
+  return make_error(std::move(text));
+}
+
+// Hands what was written so far to the disk without waiting for it, so that the flush in commit()
+// finds little left to do. Only a hint: a failure here shows up at the flush.
+void AtomicFileWriter::start_writeback() {
+  (void)::sync_file_range(fd_, written_back_, written_ - written_back_, SYNC_FILE_RANGE_WRITE);
+  written_back_ = written_;
+}
+
+void AtomicFileWriter::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 }  // namespace kelvarn

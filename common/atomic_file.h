@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -20,5 +22,37 @@ inline constexpr mode_t kPrivateFileMode = 0600;
 // temporary file is gone and the error reads "<system text> (os error N)".
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                    mode_t mode = kPrivateFileMode);
+
+// The same replacement fed in pieces, so that the disk already works on the first bytes while the
+// rest is still being produced. The target changes only in commit(); a writer dropped before it,
+// or one whose write failed, leaves no temporary file behind.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  // Creates the missing parent folders and the temporary file next to the target.
+  Result<void> open(const std::filesystem::path& target, mode_t mode = kPrivateFileMode);
+  // Writes the bytes through to the temporary file. After a failure the temporary file is gone,
+  // and every later call gives the first error again.
+  Result<void> append(std::string_view bytes);
+  // Flushes the temporary file and renames it over the target.
+  Result<void> commit();
+
+ private:
+  Result<void> usable() const;
+  Result<void> fail(std::string text);
+  void start_writeback();
+  void discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  off_t written_ = 0;
+  off_t written_back_ = 0;  // the bytes before this offset are already on their way to the disk
+  std::optional<std::string> failure_;
+};
 
 }  // namespace kelvarn

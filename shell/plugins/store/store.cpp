@@ -1,5 +1,6 @@
 #include "shell/plugins/store/store.h"
 
+#include <cstddef>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,9 @@ namespace kelvarn::store {
 namespace {
 
 const nlohmann::json kNull;
+
+// The text goes to the file in pieces of this size while the rest is produced.
+constexpr std::size_t kSavePieceSize = 256 * 1024;
 
 }  // namespace
 
@@ -58,17 +62,22 @@ std::vector<std::string> Store::keys() const {
 }
 
 Result<void> Store::save() {
-  std::string_view text;
+  AtomicFileWriter file;
+  if (auto opened = file.open(file_); !opened) return opened;
   try {
-    text = write_json_into(buffer_, data_, JsonLayout::Pretty);
+    // A failed write is kept by the writer and reported by commit() below.
+    write_json_in_pieces(
+        buffer_, data_, JsonLayout::Pretty,
+        [&file](std::string_view piece) { (void)file.append(piece); }, kSavePieceSize);
   } catch (const std::exception& error) {
     return make_error(std::string("The store could not be written out: ") + error.what());
   }
+  // The damaged file is kept before anything can replace it, and only once a whole text is ready.
   if (keep_aside_before_save_) {
     if (auto kept = keep_damaged_file(file_); !kept) return kept;
     keep_aside_before_save_ = false;
   }
-  return write_file_atomically(file_, text);
+  return file.commit();
 }
 
 }  // namespace kelvarn::store

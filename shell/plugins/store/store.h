@@ -41,7 +41,7 @@ class Store {
   nlohmann::json defaults_;
   nlohmann::json data_;
   bool keep_aside_before_save_ = false;
-  std::string buffer_;  // the text on its way to the file; its capacity is reused by every save
+  std::string buffer_;  // one piece of the text on its way to the file, reused by every save
 };
 
 }  // namespace kelvarn::store

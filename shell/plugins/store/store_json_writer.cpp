@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "shell/plugins/store/store_json_output.h"
 #include "shell/plugins/store/store_json_string.h"
@@ -120,6 +121,13 @@ std::string_view write_json_into(std::string& room, const Json& value, JsonLayou
   JsonOutput out(room);
   Writer(out, layout).value(value, 0);
   return out.text();
+}
+
+void write_json_in_pieces(std::string& room, const Json& value, JsonLayout layout, JsonSink sink,
+                          std::size_t piece_size) {
+  JsonOutput out(room, std::move(sink), piece_size);
+  Writer(out, layout).value(value, 0);
+  out.finish();
 }
 
 }  // namespace kelvarn::store

@@ -2,9 +2,12 @@
 
 // The text form of store contents: what the store file holds and what the page receives.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "shell/plugins/store/store_json_output.h"
 
 namespace kelvarn::store {
 
@@ -22,5 +25,10 @@ std::string write_json(const nlohmann::json& value, JsonLayout layout);
 // is the returned prefix of it. Reusing one room spares the allocation and page faults of a fresh
 // buffer on every save.
 std::string_view write_json_into(std::string& room, const nlohmann::json& value, JsonLayout layout);
+
+// The same handed to `sink` in pieces of about `piece_size` bytes as it is written, with `room` as
+// the space for one piece; the pieces joined are exactly the text above.
+void write_json_in_pieces(std::string& room, const nlohmann::json& value, JsonLayout layout,
+                          JsonSink sink, std::size_t piece_size);
 
 }  // namespace kelvarn::store

@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using kelvarn::store::JsonLayout;
 using kelvarn::store::write_json;
+using kelvarn::store::write_json_in_pieces;
 using kelvarn::store::write_json_into;
 using Json = nlohmann::json;
 
@@ -233,6 +236,55 @@ TEST(StoreJsonWriter, WritesNoFinalLineBreak) {
   const std::string text = pretty(Json{{"k", Json::array({1})}});
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '}');
+}
+
+// A state with long strings and many small records, so that pieces end inside strings, numbers
+// and indents alike.
+Json large_app_data() {
+  Json tasks = Json::array();
+  for (int i = 0; i < 3000; ++i) {
+    tasks.push_back({{"id", "t" + std::to_string(i)},
+                     {"text", "caf\xC3\xA9 \"" + std::to_string(i)},
+                     {"done", i % 2 == 0}});
+  }
+  std::string scratchpad;
+  while (scratchpad.size() < 50000)
+    scratchpad +=
+        "line\twith\x01"
+        "control\xFF\n";
+  return {{"appData", {{"tasks", tasks}, {"scratchpad", scratchpad}, {"fontSize", 33.25}}}};
+}
+
+TEST(StoreJsonWriter, PiecesJoinToTheWholeText) {
+  const Json value = large_app_data();
+  const std::string whole = pretty(value);
+  for (const std::size_t piece_size :
+       {std::size_t{1}, std::size_t{4096}, std::size_t{10007}, std::size_t{1} << 20}) {
+    std::string room(3 * whole.size(), '#');  // a larger room kept from earlier writes
+    std::vector<std::string> pieces;
+    write_json_in_pieces(
+        room, value, JsonLayout::Pretty,
+        [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, piece_size);
+
+    std::string joined;
+    for (const auto& piece : pieces) {
+      EXPECT_FALSE(piece.empty());
+      EXPECT_LE(piece.size(), std::max<std::size_t>(piece_size, 4096)) << piece_size;
+      joined += piece;
+    }
+    EXPECT_EQ(joined, whole) << piece_size;
+    // Only a piece size beyond the whole text gives it in one piece.
+    EXPECT_EQ(pieces.size() == 1, piece_size > whole.size()) << piece_size;
+  }
+}
+
+TEST(StoreJsonWriter, PiecesOfAnEmptyObjectAreOneShortPiece) {
+  std::string room;
+  std::vector<std::string> pieces;
+  write_json_in_pieces(
+      room, Json::object(), JsonLayout::Pretty,
+      [&pieces](std::string_view piece) { pieces.emplace_back(piece); }, 4096);
+  EXPECT_EQ(pieces, std::vector<std::string>{"{}"});
 }
 
 }  // namespace

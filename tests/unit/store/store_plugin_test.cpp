@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/atomic_file/file_size_limit.h"
 #include "tests/unit/atomic_file/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -225,6 +226,36 @@ TEST_F(StorePluginTest, ASaveThatFailsRejectsWithTheSystemText) {
   const Reply reply = call(plugin_, "save", "{\"rid\":" + rid + "}");
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.body, "Not a directory (os error 20)");
+}
+
+// Large enough to reach the file in several pieces; a disk that fills up half-way must leave the
+// previous file whole.
+TEST_F(StorePluginTest, ALargeSaveIsWrittenWholeAndAFailedOneKeepsTheLastFile) {
+  const std::string rid = load();
+  const auto set_text = [&](char letter) {
+    ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":")" + std::string(1 << 20, letter) + "\"}");
+  };
+  const auto file_with = [](char letter) {
+    return "{\n  \"k\": \"" + std::string(1 << 20, letter) + "\"\n}";
+  };
+  set_text('x');
+  ok("save", "{\"rid\":" + rid + "}");
+  ASSERT_EQ(read_file(folder_ / "kelvarn.json"), file_with('x'));
+
+  set_text('y');
+  Reply reply;
+  {
+    const kelvarn::testing::FileSizeLimit limit(300 * 1024);
+    ASSERT_TRUE(limit.active());
+    reply = call(plugin_, "save", "{\"rid\":" + rid + "}");
+  }
+
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "File too large (os error 27)");
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"), file_with('x'));
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});
+  ok("save", "{\"rid\":" + rid + "}");
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"), file_with('y'));
 }
 
 TEST_F(StorePluginTest, KeepsADamagedFileBeforeTheFirstSaveReplacesIt) {
