@@ -15,9 +15,6 @@ namespace {
 
 constexpr int kNameAttempts = 16;
 
-// Enough to keep the disk busy, small enough that little is left to write when the flush comes.
-constexpr off_t kWritebackBytes = 256 * 1024;
-
 std::string os_error_text(int code) {
   return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
@@ -82,8 +79,6 @@ Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t 
   }
   fd_ = fd;
   target_ = target;
-  written_ = 0;
-  written_back_ = 0;
   return success();
 }
 
@@ -96,9 +91,9 @@ Result<void> AtomicFileWriter::append(std::string_view bytes) {
       return fail(last_os_error_text());
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
-    written_ += written;
   }
-  if (written_ - written_back_ >= kWritebackBytes) start_writeback();
+  // Writeback is left to the flush in commit(): starting it early, piece by piece, made whole
+  // saves slower on our disks, not faster.
   return success();
 }
 
@@ -126,13 +121,6 @@ Result<void> AtomicFileWriter::fail(std::string text) {
   discard();
   failure_ = text;
   return make_error(std::move(text));
-}
-
-// Hands what was written so far to the disk without waiting for it, so that the flush in commit()
-// finds little left to do. Only a hint: a failure here shows up at the flush.
-void AtomicFileWriter::start_writeback() {
-  (void)::sync_file_range(fd_, written_back_, written_ - written_back_, SYNC_FILE_RANGE_WRITE);
-  written_back_ = written_;
 }
 
 void AtomicFileWriter::discard() {

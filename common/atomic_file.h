@@ -23,9 +23,9 @@ inline constexpr mode_t kPrivateFileMode = 0600;
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                    mode_t mode = kPrivateFileMode);
 
-// The same replacement fed in pieces, so that the disk already works on the first bytes while the
-// rest is still being produced. The target changes only in commit(); a writer dropped before it,
-// or one whose write failed, leaves no temporary file behind.
+// The same replacement fed in pieces as they are produced, so that a large text never has to be
+// held whole in memory. The target changes only in commit(); a writer dropped before it, or one
+// whose write failed, leaves no temporary file behind.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -44,14 +44,11 @@ class AtomicFileWriter {
  private:
   Result<void> usable() const;
   Result<void> fail(std::string text);
-  void start_writeback();
   void discard();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
-  off_t written_ = 0;
-  off_t written_back_ = 0;  // the bytes before this offset are already on their way to the disk
   std::optional<std::string> failure_;
 };
 

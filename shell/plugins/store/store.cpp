@@ -15,7 +15,8 @@ namespace {
 
 const nlohmann::json kNull;
 
-// The text goes to the file in pieces of this size while the rest is produced.
+// The text goes to the file in pieces of this size while the rest is produced, so that the room
+// kept between saves stays small.
 constexpr std::size_t kSavePieceSize = 256 * 1024;
 
 }  // namespace

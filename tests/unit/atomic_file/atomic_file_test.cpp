@@ -143,7 +143,7 @@ std::string joined(const std::vector<std::string>& pieces) {
 TEST_F(AtomicFileTest, StreamedFileReplacesTheTargetOnlyOnCommit) {
   const fs::path target = folder_ / "kelvarn.json";
   ASSERT_TRUE(kelvarn::write_file_atomically(target, "old").ok());
-  const auto pieces = pieces_of(7, 100 * 1024);  // crosses the point where writeback starts
+  const auto pieces = pieces_of(7, 100 * 1024);
 
   kelvarn::AtomicFileWriter writer;
   ASSERT_TRUE(writer.open(target).ok());
