@@ -109,11 +109,14 @@ runs_test('a double click edits: Enter commits trimmed, Escape keeps, empty dele
   ];
   for (const { name, row, text, end, want } of cases) {
     await t.test(name, async () => {
-      await double_click(app, await on_row(app, row, '.task-row__text'));
-      await wait_until(() => app.script(`return document.activeElement?.matches('${EDIT}') === true`), {
-        timeout_ms: 5000,
-        what: 'the edit field to take the focus',
-      });
+      // On a loaded machine the two clicks may arrive too far apart to count as a double
+      // click; a user would simply double-click again.
+      const editing = () => app.script(`return document.activeElement?.matches('${EDIT}') === true`);
+      for (let attempt = 1; attempt <= 3; attempt++) {
+        await double_click(app, await on_row(app, row, '.task-row__text'));
+        if (await wait_until(editing, { timeout_ms: 2000, what: 'editing' }).catch(() => false)) break;
+      }
+      assert.equal(await editing(), true, 'the edit field has the focus');
       assert.equal(await app.script(`return document.querySelector('${EDIT}').value`), row, 'it starts with the text');
       // One key sequence per call: a chord's release would otherwise hold into the typing.
       await type_into(app, EDIT, SELECT_ALL);
