@@ -82,6 +82,34 @@ export class App {
   }
 }
 
+// Now and then, mostly under load, the driver fails to create the browsing context of a program
+// that starts fine; each further try uses a fresh driver, after ending the program the failed
+// one started, so a failure here means the program really cannot be driven.
+const SESSION_ATTEMPTS = 3;
+
+async function start_program(driver_env, binary, args) {
+  let last_error = null;
+  for (let attempt = 1; attempt <= SESSION_ATTEMPTS; attempt++) {
+    const driver = await start_driver(driver_env);
+    try {
+      const session = await create_session(driver, binary, args);
+      return { driver, session };
+    } catch (error) {
+      last_error = new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
+      const pid = find_program_pid(driver, binary);
+      if (pid !== null) {
+        try {
+          process.kill(pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
+      await driver.stop();
+    }
+  }
+  throw last_error;
+}
+
 // `dirs` runs the program on folders the caller owns (a restart on the files of an earlier run);
 // they are then left in place when the run ends.
 export async function launch({ args = ['--automation'], env = {}, dirs: given = null } = {}) {
@@ -93,15 +121,9 @@ export async function launch({ args = ['--automation'], env = {}, dirs: given = 
   try {
     const bus = await start_session_bus(dirs);
     cleanups.unshift(() => bus.stop());
-    const driver = await start_driver(user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: bus.address, ...env }));
+    const driver_env = user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: bus.address, ...env });
+    const { driver, session } = await start_program(driver_env, binary, args);
     cleanups.unshift(() => driver.stop());
-    // Right after a previous run ends, the driver now and then fails to create the browsing
-    // context once; a second try tells that apart from a program that cannot start.
-    const session = await create_session(driver, binary, args)
-      .catch(() => create_session(driver, binary, args))
-      .catch((error) => {
-      throw new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
-    });
     const pid = find_program_pid(driver, binary);
     const app = new App({ binary, display, dirs, bus, driver, session, pid, closed_: false });
     cleanups.length = 0;
