@@ -78,13 +78,16 @@ class ReplyChannel {
   std::shared_ptr<PendingReply> pending_;
 };
 
-// The property as text, or nothing when it is absent or not a string.
+// The property as text, or nothing when it is absent or not a string. The whole string is taken,
+// NUL characters included: cut at the first one, "path_exists\0x" would run path_exists.
 bool read_string(JSCValue* object, const char* name, std::string& out) {
   GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
   if (!value || !jsc_value_is_string(value.get())) return false;
-  GCharPtr text(jsc_value_to_string(value.get()));
-  if (!text) return false;
-  out.assign(text.get());
+  BytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
+  if (!bytes) return false;
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  out.assign(data != nullptr ? data : "", data != nullptr ? size : 0);
   return true;
 }
 
