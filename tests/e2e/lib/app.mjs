@@ -84,8 +84,9 @@ export class App {
 
 // Now and then, mostly under load, the driver fails to create the browsing context of a program
 // that starts fine; each further try uses a fresh driver, after ending the program the failed
-// one started, so a failure here means the program really cannot be driven.
-const SESSION_ATTEMPTS = 3;
+// one started, and waits a little longer each time (the failures come in short bursts, right after
+// an earlier run has ended), so a failure here means the program really cannot be driven.
+const SESSION_ATTEMPTS = 4;
 
 async function start_program(driver_env, binary, args) {
   let last_error = null;
@@ -105,6 +106,7 @@ async function start_program(driver_env, binary, args) {
         }
       }
       await driver.stop();
+      if (attempt < SESSION_ATTEMPTS) await sleep(1500 * attempt);
     }
   }
   throw last_error;
