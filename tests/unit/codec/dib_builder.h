@@ -6,7 +6,7 @@
 namespace kelvarn::test {
 
 // Describes a small bitmap to be laid out byte for byte as a clipboard or BMP file holds it.
-struct DibSpec {
+struct DibShape {
   std::uint32_t header_size = 40;
   std::int32_t width = 0;
   std::int32_t height = 0;  // negative: rows stored top-down
@@ -19,10 +19,10 @@ struct DibSpec {
   std::vector<std::vector<std::uint8_t>> rows;   // stored order, without padding
 };
 
-std::vector<std::uint8_t> build_dib(const DibSpec& spec);
+std::vector<std::uint8_t> build_dib(const DibShape& shape);
 
 // A BMP file around a DIB; `pixel_offset` 0 puts the pixels right after the DIB's tables.
-std::vector<std::uint8_t> build_bmp(const DibSpec& spec, std::uint32_t pixel_offset = 0,
+std::vector<std::uint8_t> build_bmp(const DibShape& shape, std::uint32_t pixel_offset = 0,
                                     std::uint32_t gap = 0);
 
 }  // namespace kelvarn::test

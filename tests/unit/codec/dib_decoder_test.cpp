@@ -11,14 +11,14 @@ namespace kelvarn {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using test::DibSpec;
+using test::DibShape;
 
 constexpr std::uint32_t kBiBitFields = 3;
 constexpr std::uint32_t kBiAlphaBitFields = 6;
 
-DibSpec spec(std::uint32_t header_size, std::int32_t width, std::int32_t height,
+DibShape shape(std::uint32_t header_size, std::int32_t width, std::int32_t height,
              std::uint16_t bit_count, std::vector<Bytes> rows, std::uint32_t compression = 0) {
-  DibSpec s;
+  DibShape s;
   s.header_size = header_size;
   s.width = width;
   s.height = height;
@@ -28,7 +28,7 @@ DibSpec spec(std::uint32_t header_size, std::int32_t width, std::int32_t height,
   return s;
 }
 
-DibSpec with_header_masks(DibSpec s, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+DibShape with_header_masks(DibShape s, std::uint32_t r, std::uint32_t g, std::uint32_t b,
                           std::uint32_t a) {
   s.header_masks[0] = r;
   s.header_masks[1] = g;
@@ -37,12 +37,12 @@ DibSpec with_header_masks(DibSpec s, std::uint32_t r, std::uint32_t g, std::uint
   return s;
 }
 
-DibSpec with_trailing_masks(DibSpec s, std::vector<std::uint32_t> masks) {
+DibShape with_trailing_masks(DibShape s, std::vector<std::uint32_t> masks) {
   s.trailing_masks = std::move(masks);
   return s;
 }
 
-DibSpec with_palette(DibSpec s, Bytes palette, std::uint32_t colours_used = 0) {
+DibShape with_palette(DibShape s, Bytes palette, std::uint32_t colours_used = 0) {
   s.palette = std::move(palette);
   s.colours_used = colours_used;
   return s;
@@ -60,7 +60,7 @@ Bytes grey_ramp_palette(int entries) {
 
 struct DecodeCase {
   std::string name;
-  DibSpec spec;
+  DibShape shape;
   std::uint32_t width, height;
   Bytes expected;  // RGBA8, top row first
 };
@@ -74,95 +74,95 @@ std::vector<DecodeCase> decode_cases() {
                                  0,   255, 0,   255, 132, 130, 132, 255};
   return {
       {"24-bit bottom-up",
-       spec(40, 2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+       shape(40, 2, 2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
        2,
        2,
        {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
       {"24-bit top-down",
-       spec(40, 2, -2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
+       shape(40, 2, -2, 24, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}),
        2,
        2,
        {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}},
-      {"32-bit without alpha mask is opaque", spec(40, 2, 1, 32, {bgra}), 2, 1, rgb_opaque},
+      {"32-bit without alpha mask is opaque", shape(40, 2, 1, 32, {bgra}), 2, 1, rgb_opaque},
       {"32-bit V5 with alpha mask keeps alpha",
-       with_header_masks(spec(124, 2, 1, 32, {bgra}), 0, 0, 0, 0xFF000000), 2, 1, rgb_kept_alpha},
+       with_header_masks(shape(124, 2, 1, 32, {bgra}), 0, 0, 0, 0xFF000000), 2, 1, rgb_kept_alpha},
       {"32-bit 56-byte header with alpha mask keeps alpha",
-       with_header_masks(spec(56, 2, 1, 32, {bgra}), 0, 0, 0, 0xFF000000), 2, 1, rgb_kept_alpha},
-      {"32-bit V5 without alpha mask is opaque", spec(124, 2, 1, 32, {bgra}), 2, 1, rgb_opaque},
+       with_header_masks(shape(56, 2, 1, 32, {bgra}), 0, 0, 0, 0xFF000000), 2, 1, rgb_kept_alpha},
+      {"32-bit V5 without alpha mask is opaque", shape(124, 2, 1, 32, {bgra}), 2, 1, rgb_opaque},
       {"32-bit V5 alpha mask with the header's own colour masks",
-       with_header_masks(spec(124, 2, 1, 32, {bgra}), 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+       with_header_masks(shape(124, 2, 1, 32, {bgra}), 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
        2,
        1,
        {1, 2, 3, 0x80, 4, 5, 6, 0}},
       {"32-bit bit fields after a 40-byte header",
-       with_trailing_masks(spec(40, 2, 1, 32, {bgra}, kBiBitFields), {0xFF0000, 0xFF00, 0xFF}), 2,
+       with_trailing_masks(shape(40, 2, 1, 32, {bgra}, kBiBitFields), {0xFF0000, 0xFF00, 0xFF}), 2,
        1, rgb_opaque},
       {"32-bit alpha bit fields after a 40-byte header",
-       with_trailing_masks(spec(40, 2, 1, 32, {bgra}, kBiAlphaBitFields),
+       with_trailing_masks(shape(40, 2, 1, 32, {bgra}, kBiAlphaBitFields),
                            {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
        2, 1, rgb_kept_alpha},
       {"32-bit bit fields in a 52-byte header",
-       with_header_masks(spec(52, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF, 0), 2, 1,
+       with_header_masks(shape(52, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF, 0), 2, 1,
        rgb_opaque},
       {"32-bit alpha that is zero everywhere is opaque",
-       with_header_masks(spec(124, 1, 1, 32, {{1, 2, 3, 0}}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF,
+       with_header_masks(shape(124, 1, 1, 32, {{1, 2, 3, 0}}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF,
                          0xFF000000),
        1,
        1,
        {3, 2, 1, 255}},
       {"32-bit V5 bit fields with the masks repeated after the header",
-       with_trailing_masks(with_header_masks(spec(124, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000,
+       with_trailing_masks(with_header_masks(shape(124, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000,
                                              0xFF00, 0xFF, 0xFF000000),
                            {0xFF0000, 0xFF00, 0xFF}),
        2, 1, rgb_kept_alpha},
       {"16-bit 565 bit fields after a 40-byte header",
-       with_trailing_masks(spec(40, 4, 1, 16, {rgb565}, kBiBitFields), {0xF800, 0x07E0, 0x001F}), 4,
+       with_trailing_masks(shape(40, 4, 1, 16, {rgb565}, kBiBitFields), {0xF800, 0x07E0, 0x001F}), 4,
        1, rgb565_expected},
       {"16-bit 565 bit fields in a V4 header",
-       with_header_masks(spec(108, 4, 1, 16, {rgb565}, kBiBitFields), 0xF800, 0x07E0, 0x001F, 0), 4,
+       with_header_masks(shape(108, 4, 1, 16, {rgb565}, kBiBitFields), 0xF800, 0x07E0, 0x001F, 0), 4,
        1, rgb565_expected},
       {"16-bit default 555",
-       spec(40, 4, 1, 16, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x00, 0x80}}),
+       shape(40, 4, 1, 16, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x00, 0x80}}),
        4,
        1,
        {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255}},
       {"8-bit palette with three colours; a missing entry reads black",
-       with_palette(spec(40, 5, 1, 8, {{0, 1, 2, 1, 200}}),
+       with_palette(shape(40, 5, 1, 8, {{0, 1, 2, 1, 200}}),
                     {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}, 3),
        5,
        1,
        {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 0, 255}},
       {"4-bit palette, odd width",
-       with_palette(spec(40, 3, 1, 4, {{0x1F, 0x20}}), grey_ramp_palette(16)),
+       with_palette(shape(40, 3, 1, 4, {{0x1F, 0x20}}), grey_ramp_palette(16)),
        3,
        1,
        {18, 17, 16, 255, 242, 241, 240, 255, 34, 33, 32, 255}},
       {"1-bit palette",
-       with_palette(spec(40, 10, 1, 1, {{0b10110000, 0b01000000}}), {0, 0, 0, 0, 255, 255, 255, 0}),
+       with_palette(shape(40, 10, 1, 1, {{0b10110000, 0b01000000}}), {0, 0, 0, 0, 255, 255, 255, 0}),
        10,
        1,
        {255, 255, 255, 255, 0, 0,   0, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 0,   0,   0, 255, 0, 0,   0,   255, 0,   0,   0,   255,
         0,   0,   0,   255, 0, 0,   0, 255, 255, 255, 255, 255}},
       {"core header, 1-bit with three-byte entries",
-       with_palette(spec(12, 2, 1, 1, {{0b01000000}}), {10, 20, 30, 40, 50, 60}),
+       with_palette(shape(12, 2, 1, 1, {{0b01000000}}), {10, 20, 30, 40, 50, 60}),
        2,
        1,
        {30, 20, 10, 255, 60, 50, 40, 255}},
-      {"core header, 24-bit", spec(12, 1, 1, 24, {{1, 2, 3}}), 1, 1, {3, 2, 1, 255}},
+      {"core header, 24-bit", shape(12, 1, 1, 24, {{1, 2, 3}}), 1, 1, {3, 2, 1, 255}},
   };
 }
 
 TEST(DibDecoder, DecodesEachPixelFormatExactly) {
   for (const auto& c : decode_cases()) {
-    const Bytes dib = test::build_dib(c.spec);
+    const Bytes dib = test::build_dib(c.shape);
     auto image = decode_dib_rgba8(dib);
     ASSERT_TRUE(image.ok()) << c.name << ": " << image.error();
     EXPECT_EQ(image->width, c.width) << c.name;
     EXPECT_EQ(image->height, c.height) << c.name;
     EXPECT_EQ(image->pixels, c.expected) << c.name;
 
-    auto from_file = decode_bmp_file_rgba8(test::build_bmp(c.spec));
+    auto from_file = decode_bmp_file_rgba8(test::build_bmp(c.shape));
     ASSERT_TRUE(from_file.ok()) << c.name << " as a file: " << from_file.error();
     EXPECT_EQ(from_file->pixels, c.expected) << c.name << " as a file";
   }
@@ -172,8 +172,8 @@ TEST(DibDecoder, EveryTruncationIsRefusedOrLosesNothing) {
   for (const auto& c : decode_cases()) {
     // Cut short, repeated masks read like the pixels of a bitmap without them: no bytes tell
     // the two apart, so that case is left out.
-    if (c.spec.header_size > 40 && !c.spec.trailing_masks.empty()) continue;
-    const Bytes dib = test::build_dib(c.spec);
+    if (c.shape.header_size > 40 && !c.shape.trailing_masks.empty()) continue;
+    const Bytes dib = test::build_dib(c.shape);
     for (std::size_t size = 0; size < dib.size(); ++size) {
       auto image = decode_dib_rgba8(std::span(dib).first(size));
       // Only the padding of the last row may be absent from a bitmap that decodes.
@@ -186,7 +186,7 @@ TEST(DibDecoder, EveryTruncationIsRefusedOrLosesNothing) {
 }
 
 TEST(BmpFile, FindsPixelsThroughTheFileHeaderOffset) {
-  const DibSpec s = spec(40, 1, 2, 24, {{1, 2, 3}, {4, 5, 6}});
+  const DibShape s = shape(40, 1, 2, 24, {{1, 2, 3}, {4, 5, 6}});
   const Bytes expected = {6, 5, 4, 255, 3, 2, 1, 255};
   struct Case {
     const char* name;
@@ -229,15 +229,15 @@ std::vector<ErrorCase> error_cases() {
   const Bytes row24 = {1, 2, 3};
   const auto plain = [&](std::int32_t w, std::int32_t h, std::uint16_t bits = 24,
                          std::uint32_t compression = 0) {
-    return test::build_dib(spec(40, w, h, bits, {}, compression));
+    return test::build_dib(shape(40, w, h, bits, {}, compression));
   };
   return {
       {"nothing", {}, "Bitmap header truncated"},
       {"three bytes", {40, 0, 0}, "Bitmap header truncated"},
-      {"unknown header size", test::build_dib(spec(64, 1, 1, 24, {row24})),
+      {"unknown header size", test::build_dib(shape(64, 1, 1, 24, {row24})),
        "Unsupported bitmap header size: 64"},
       {"header cut short", cut(plain(1, 1), 30), "Bitmap header truncated"},
-      {"V5 header cut short", cut(test::build_dib(spec(124, 1, 1, 24, {row24})), 100),
+      {"V5 header cut short", cut(test::build_dib(shape(124, 1, 1, 24, {row24})), 100),
        "Bitmap header truncated"},
       {"zero width", plain(0, 2), "Invalid bitmap dimensions: 0 x 2"},
       {"zero height", plain(2, 0), "Invalid bitmap dimensions: 2 x 0"},
@@ -256,19 +256,19 @@ std::vector<ErrorCase> error_cases() {
        "Unsupported bitmap compression: 3 with 24 bits per pixel"},
       {"masks cut short",
        cut(test::build_dib(
-               with_trailing_masks(spec(40, 1, 1, 32, {}, kBiBitFields), {0xFF0000, 0xFF00})),
+               with_trailing_masks(shape(40, 1, 1, 32, {}, kBiBitFields), {0xFF0000, 0xFF00})),
            48),
        "Bitmap masks truncated"},
       {"colour count beyond the bit count",
-       test::build_dib(with_palette(spec(40, 1, 1, 4, {{0}}), grey_ramp_palette(17), 17)),
+       test::build_dib(with_palette(shape(40, 1, 1, 4, {{0}}), grey_ramp_palette(17), 17)),
        "Invalid bitmap colour count: 17"},
       {"colour table cut short",
-       test::build_dib(with_palette(spec(40, 1, 1, 8, {}), grey_ramp_palette(10))),
+       test::build_dib(with_palette(shape(40, 1, 1, 8, {}), grey_ramp_palette(10))),
        "Bitmap colour table truncated"},
-      {"pixel data one byte short", cut(test::build_dib(spec(40, 1, 2, 24, {row24, row24})), 46),
+      {"pixel data one byte short", cut(test::build_dib(shape(40, 1, 2, 24, {row24, row24})), 46),
        "Bitmap pixel data truncated"},
       {"mask with a gap",
-       test::build_dib(with_trailing_masks(spec(40, 1, 1, 32, {{0, 0, 0, 0}}, kBiBitFields),
+       test::build_dib(with_trailing_masks(shape(40, 1, 1, 32, {{0, 0, 0, 0}}, kBiBitFields),
                                            {0xFF00FF, 0xFF00, 0xFF})),
        "Unsupported bitmap bit masks"},
   };

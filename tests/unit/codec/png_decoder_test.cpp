@@ -12,9 +12,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-test::PngSpec spec(std::uint32_t width, std::uint32_t height, int color_type, int bit_depth,
+test::PngShape shape(std::uint32_t width, std::uint32_t height, int color_type, int bit_depth,
                    bool interlaced = false) {
-  test::PngSpec s;
+  test::PngShape s;
   s.width = width;
   s.height = height;
   s.color_type = color_type;
@@ -25,14 +25,14 @@ test::PngSpec spec(std::uint32_t width, std::uint32_t height, int color_type, in
 
 struct DecodeCase {
   const char* name;
-  test::PngSpec spec;
+  test::PngShape shape;
   Bytes expected;  // RGBA8, rows top to bottom
 };
 
 std::vector<DecodeCase> decode_cases() {
   std::vector<DecodeCase> cases;
   {
-    test::PngSpec s = spec(10, 2, 0, 1);
+    test::PngShape s = shape(10, 2, 0, 1);
     s.rows = {{0b10110000, 0b01000000}, {0b00000000, 0b11000000}};
     Bytes e;
     const int bits[2][10] = {{1, 0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}};
@@ -44,20 +44,20 @@ std::vector<DecodeCase> decode_cases() {
     cases.push_back({"grey 1-bit", s, e});
   }
   {
-    test::PngSpec s = spec(3, 1, 3, 8);
+    test::PngShape s = shape(3, 1, 3, 8);
     s.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     s.palette_alpha = {0, 128};  // the third entry has none and stays opaque
     s.rows = {{2, 1, 0}};
     cases.push_back({"palette with tRNS", s, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 0}});
   }
   {
-    test::PngSpec s = spec(2, 1, 3, 2);
+    test::PngShape s = shape(2, 1, 3, 2);
     s.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
     s.rows = {{0b10010000}};
     cases.push_back({"palette 2-bit", s, {70, 80, 90, 255, 40, 50, 60, 255}});
   }
   {
-    test::PngSpec s = spec(2, 2, 6, 16);
+    test::PngShape s = shape(2, 2, 6, 16);
     s.rows = {{0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0x12, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
               {0x12, 0x00, 0x12, 0x00, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                0xFF, 0xFF}};
@@ -65,19 +65,19 @@ std::vector<DecodeCase> decode_cases() {
         {"RGBA 16-bit", s, {255, 0, 128, 18, 0, 0, 0, 0, 18, 18, 18, 255, 255, 255, 255, 255}});
   }
   {
-    test::PngSpec s = spec(2, 1, 4, 8);
+    test::PngShape s = shape(2, 1, 4, 8);
     s.rows = {{100, 50, 200, 255}};
     cases.push_back({"grey with alpha", s, {100, 100, 100, 50, 200, 200, 200, 255}});
   }
   {
-    test::PngSpec s = spec(2, 1, 2, 8);
+    test::PngShape s = shape(2, 1, 2, 8);
     s.rows = {{1, 2, 3, 4, 5, 6}};
     s.colour_key = true;
     s.key_red = 4, s.key_green = 5, s.key_blue = 6;
     cases.push_back({"RGB with colour key", s, {1, 2, 3, 255, 4, 5, 6, 0}});
   }
   {
-    test::PngSpec s = spec(9, 9, 2, 8, true);
+    test::PngShape s = shape(9, 9, 2, 8, true);
     Bytes e;
     for (std::uint8_t y = 0; y < 9; ++y) {
       Bytes row;
@@ -94,17 +94,17 @@ std::vector<DecodeCase> decode_cases() {
 
 TEST(PngDecoder, ConvertsEveryColourTypeToRgba8) {
   for (const auto& c : decode_cases()) {
-    const Bytes png = test::write_png_with_libpng(c.spec);
+    const Bytes png = test::write_png_with_libpng(c.shape);
     auto image = decode_png_rgba8(png);
     ASSERT_TRUE(image.ok()) << c.name << ": " << image.error();
-    EXPECT_EQ(image->width, c.spec.width) << c.name;
-    EXPECT_EQ(image->height, c.spec.height) << c.name;
+    EXPECT_EQ(image->width, c.shape.width) << c.name;
+    EXPECT_EQ(image->height, c.shape.height) << c.name;
     EXPECT_EQ(image->pixels, c.expected) << c.name;
   }
 }
 
 Bytes small_png() {
-  test::PngSpec s = spec(16, 8, 6, 8);
+  test::PngShape s = shape(16, 8, 6, 8);
   std::mt19937 rng(5);
   for (int y = 0; y < 8; ++y) {
     Bytes row(16 * 4);
@@ -148,7 +148,7 @@ TEST(PngDecoder, RefusesDamagedChunks) {
 // Damage inside the compressed data, with the chunk's CRC made to match: only the zlib checksum
 // (or the deflate stream itself) can tell.
 TEST(PngDecoder, RefusesDamagedImageDataWithAMatchingCrc) {
-  test::PngSpec s = spec(16, 8, 0, 8);
+  test::PngShape s = shape(16, 8, 0, 8);
   for (int y = 0; y < 8; ++y) s.rows.push_back(Bytes(16, static_cast<std::uint8_t>(y * 30)));
   const Bytes png = test::write_png_with_libpng(s);
   const auto whole = decode_png_rgba8(png);

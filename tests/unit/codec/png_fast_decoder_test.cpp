@@ -15,8 +15,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Smooth areas and noise, so that every filter has work to do.
-test::PngSpec textured(int color_type, int filters) {
-  test::PngSpec s;
+test::PngShape textured(int color_type, int filters) {
+  test::PngShape s;
   s.width = 37;
   s.height = 23;
   s.color_type = color_type;
@@ -54,17 +54,17 @@ TEST(PngFastDecoder, ReversesEveryFilterForRgbAndRgba) {
 }
 
 TEST(PngFastDecoder, LeavesOtherFormsToTheGeneralDecoder) {
-  test::PngSpec keyed = textured(2, PNG_FILTER_NONE);
+  test::PngShape keyed = textured(2, PNG_FILTER_NONE);
   keyed.colour_key = true;
-  test::PngSpec interlaced = textured(6, PNG_FILTER_NONE);
+  test::PngShape interlaced = textured(6, PNG_FILTER_NONE);
   interlaced.interlaced = true;
-  test::PngSpec grey;
+  test::PngShape grey;
   grey.width = 2;
   grey.height = 1;
   grey.color_type = 0;
   grey.rows = {{1, 2}};
-  for (const auto& spec : {keyed, interlaced, grey}) {
-    const Bytes png = test::write_png_with_libpng(spec);
+  for (const auto& shape : {keyed, interlaced, grey}) {
+    const Bytes png = test::write_png_with_libpng(shape);
     EXPECT_FALSE(decode_png_rgba8_fast(png).has_value());
     EXPECT_TRUE(decode_png_rgba8(png).ok());
   }

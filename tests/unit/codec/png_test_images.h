@@ -7,7 +7,7 @@
 namespace kelvarn::test {
 
 // A PNG written with libpng, so the decoder is checked against files it did not produce.
-struct PngSpec {
+struct PngShape {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int color_type = 0;  // PNG colour type number
@@ -21,7 +21,7 @@ struct PngSpec {
   std::uint16_t key_grey = 0, key_red = 0, key_green = 0, key_blue = 0;
 };
 
-std::vector<std::uint8_t> write_png_with_libpng(const PngSpec& spec);
+std::vector<std::uint8_t> write_png_with_libpng(const PngShape& shape);
 
 // Decodes with libpng's simplified API to RGBA8; empty on failure.
 std::vector<std::uint8_t> read_png_with_libpng(const std::vector<std::uint8_t>& png,
