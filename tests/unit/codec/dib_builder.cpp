@@ -26,7 +26,8 @@ std::vector<std::uint8_t> build_tables(const DibShape& shape) {
     put(out, 2835, 4);
     put(out, shape.colours_used, 4);
     put(out, 0, 4);
-    for (int i = 0; i < 4 && out.size() < shape.header_size; ++i) put(out, shape.header_masks[i], 4);
+    for (int i = 0; i < 4 && out.size() < shape.header_size; ++i)
+      put(out, shape.header_masks[i], 4);
     out.resize(shape.header_size, 0);
   }
   for (std::uint32_t mask : shape.trailing_masks) put(out, mask, 4);

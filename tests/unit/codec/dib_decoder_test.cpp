@@ -17,7 +17,7 @@ constexpr std::uint32_t kBiBitFields = 3;
 constexpr std::uint32_t kBiAlphaBitFields = 6;
 
 DibShape shape(std::uint32_t header_size, std::int32_t width, std::int32_t height,
-             std::uint16_t bit_count, std::vector<Bytes> rows, std::uint32_t compression = 0) {
+               std::uint16_t bit_count, std::vector<Bytes> rows, std::uint32_t compression = 0) {
   DibShape s;
   s.header_size = header_size;
   s.width = width;
@@ -29,7 +29,7 @@ DibShape shape(std::uint32_t header_size, std::int32_t width, std::int32_t heigh
 }
 
 DibShape with_header_masks(DibShape s, std::uint32_t r, std::uint32_t g, std::uint32_t b,
-                          std::uint32_t a) {
+                           std::uint32_t a) {
   s.header_masks[0] = r;
   s.header_masks[1] = g;
   s.header_masks[2] = b;
@@ -102,8 +102,8 @@ std::vector<DecodeCase> decode_cases() {
                            {0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
        2, 1, rgb_kept_alpha},
       {"32-bit bit fields in a 52-byte header",
-       with_header_masks(shape(52, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF, 0), 2, 1,
-       rgb_opaque},
+       with_header_masks(shape(52, 2, 1, 32, {bgra}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF, 0), 2,
+       1, rgb_opaque},
       {"32-bit alpha that is zero everywhere is opaque",
        with_header_masks(shape(124, 1, 1, 32, {{1, 2, 3, 0}}, kBiBitFields), 0xFF0000, 0xFF00, 0xFF,
                          0xFF000000),
@@ -116,11 +116,11 @@ std::vector<DecodeCase> decode_cases() {
                            {0xFF0000, 0xFF00, 0xFF}),
        2, 1, rgb_kept_alpha},
       {"16-bit 565 bit fields after a 40-byte header",
-       with_trailing_masks(shape(40, 4, 1, 16, {rgb565}, kBiBitFields), {0xF800, 0x07E0, 0x001F}), 4,
-       1, rgb565_expected},
+       with_trailing_masks(shape(40, 4, 1, 16, {rgb565}, kBiBitFields), {0xF800, 0x07E0, 0x001F}),
+       4, 1, rgb565_expected},
       {"16-bit 565 bit fields in a V4 header",
-       with_header_masks(shape(108, 4, 1, 16, {rgb565}, kBiBitFields), 0xF800, 0x07E0, 0x001F, 0), 4,
-       1, rgb565_expected},
+       with_header_masks(shape(108, 4, 1, 16, {rgb565}, kBiBitFields), 0xF800, 0x07E0, 0x001F, 0),
+       4, 1, rgb565_expected},
       {"16-bit default 555",
        shape(40, 4, 1, 16, {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x00, 0x80}}),
        4,
@@ -138,7 +138,8 @@ std::vector<DecodeCase> decode_cases() {
        1,
        {18, 17, 16, 255, 242, 241, 240, 255, 34, 33, 32, 255}},
       {"1-bit palette",
-       with_palette(shape(40, 10, 1, 1, {{0b10110000, 0b01000000}}), {0, 0, 0, 0, 255, 255, 255, 0}),
+       with_palette(shape(40, 10, 1, 1, {{0b10110000, 0b01000000}}),
+                    {0, 0, 0, 0, 255, 255, 255, 0}),
        10,
        1,
        {255, 255, 255, 255, 0, 0,   0, 255, 255, 255, 255, 255, 255, 255,

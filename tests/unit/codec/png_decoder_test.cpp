@@ -13,7 +13,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 test::PngShape shape(std::uint32_t width, std::uint32_t height, int color_type, int bit_depth,
-                   bool interlaced = false) {
+                     bool interlaced = false) {
   test::PngShape s;
   s.width = width;
   s.height = height;

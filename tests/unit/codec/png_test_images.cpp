@@ -47,8 +47,8 @@ std::vector<std::uint8_t> write_png_with_libpng(const PngShape& shape) {
   }
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   if (!shape.palette_alpha.empty()) {
-    png_set_tRNS(png, info, shape.palette_alpha.data(), static_cast<int>(shape.palette_alpha.size()),
-                 nullptr);
+    png_set_tRNS(png, info, shape.palette_alpha.data(),
+                 static_cast<int>(shape.palette_alpha.size()), nullptr);
   }
   if (shape.colour_key) {
     png_color_16 key{};
