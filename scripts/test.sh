@@ -3,6 +3,7 @@
 # end-to-end suite under Xvfb and the short fuzz run. Every layer runs even if an earlier one
 # fails; the exit status is non-zero if any failed, and the last line sums up the tests.
 #   KELVARN_TEST_DISPLAY=:N   run the end-to-end suite on that display instead of a private Xvfb
+#   KELVARN_TEST_RELIABILITY=1  also run the reliability suite's short mode (counted like e2e)
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/lib/xvfb.sh
@@ -38,7 +39,7 @@ count_tests() {
       strip_colours "$log" | grep -E '^ *Tests +' | tail -1 |
         awk '{p = 0; f = 0; for (i = 1; i <= NF; i++) { if ($i == "passed") p = $(i - 1); if ($i == "failed") f = $(i - 1) } print p, f}'
       ;;
-    e2e)
+    e2e | reliability)
       strip_colours "$log" | awk '/^# pass /{p = $3} /^# fail /{f = $3; seen = 1} END {if (seen) print p, f}'
       ;;
   esac
@@ -73,6 +74,9 @@ if [[ -z "$e2e_display" ]]; then
 fi
 if [[ -n "$e2e_display" ]]; then
   run_layer e2e env KELVARN_TEST_DISPLAY="$e2e_display" npm run --silent test:e2e
+  if [[ ${KELVARN_TEST_RELIABILITY:-0} == 1 ]]; then
+    run_layer reliability env KELVARN_TEST_DISPLAY="$e2e_display" tests/reliability/run
+  fi
 else
   layer_report+=("e2e FAILED (no display)")
   total_failed=$((total_failed + 1))
