@@ -3,23 +3,33 @@
 namespace kelvarn {
 
 // The arguments travel as one JSON text so the host reads a single string however large they
-// are. The host's rejections arrive as Error objects; the page sees the text itself.
+// are; JSON.stringify writes a lone surrogate as an escape, which the host's reader refuses. The
+// host's rejections arrive as Error objects; the page sees the text itself.
 std::string bridge_script() {
   return R"js((() => {
   if (window.__KELVARN_INTERNALS__) return;
   const handler = window.webkit.messageHandlers.)js" +
          std::string(kBridgeHandlerName) + R"js(;
   const unwrap = (error) => Promise.reject(error instanceof Error ? error.message : error);
+  const wellFormed = (text) =>
+    typeof text.isWellFormed === 'function' ? text.isWellFormed() : !/\p{Cs}/u.test(text);
+  const refusal = (name) =>
+    name.startsWith('plugin:') ? `Command ${name} not allowed by ACL` : `Command ${name} not found`;
   const internals = {
     invoke(command, args) {
+      let name;
       let text;
       try {
+        name = String(command);
         text = JSON.stringify(args === undefined || args === null ? {} : args);
       } catch (error) {
         return unwrap(error);
       }
+      // The host receives the name as UTF-8, which stops at a lone surrogate: "path_exists\ud800"
+      // would arrive as "path_exists" and run it. Such a name names nothing.
+      if (!wellFormed(name)) return Promise.reject(refusal(name));
       if (typeof text !== 'string') text = '{}';
-      return handler.postMessage({ cmd: String(command), args: text }).catch(unwrap);
+      return handler.postMessage({ cmd: name, args: text }).catch(unwrap);
     },
   };
   Object.defineProperty(window, '__KELVARN_INTERNALS__', {
