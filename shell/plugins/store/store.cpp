@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/atomic_file.h"
+#include "shell/plugins/store/replaced_file.h"
 #include "shell/plugins/store/store_backup.h"
 #include "shell/plugins/store/store_json_reader.h"
 #include "shell/plugins/store/store_json_writer.h"
@@ -78,7 +79,10 @@ Result<void> Store::save() {
     if (auto kept = keep_damaged_file(file_); !kept) return kept;
     keep_aside_before_save_ = false;
   }
-  return file.commit();
+  ReplacedFile old_file = ReplacedFile::hold(file_);
+  auto committed = file.commit();
+  old_file.release_in_background();
+  return committed;
 }
 
 }  // namespace kelvarn::store
