@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kRuns = 9;
+// Each save ends in a flush to disk, whose time swings widely on a shared machine: more pairs,
+// taken in alternating order, keep the ratio from following the disk's mood.
+constexpr int kSaveRuns = 31;
 constexpr int kTasks = 10000;
 constexpr std::size_t kScratchpadBytes = 1 << 20;
 
@@ -129,22 +132,33 @@ int main() {
     std::vector<double> store_ms;
     std::vector<double> plain_ms;
     std::string bytes;
-    for (int run = 0; run < kRuns; ++run) {
+    const auto save_through_store = [&]() {
       const auto start = Clock::now();
       const auto saved = call(plugin, "save", save_args);
       store_ms.push_back(milliseconds(Clock::now() - start));
-      if (!saved.ok) {
-        std::fprintf(stderr, "save failed: %s\n", saved.body.c_str());
-        status = 1;
-        break;
-      }
-      if (bytes.empty()) {
-        std::ifstream in(folder / "kelvarn.json", std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      }
-      const auto plain_start = Clock::now();
-      if (!plain_write(folder / "plain.json", bytes)) status = 1;
-      plain_ms.push_back(milliseconds(Clock::now() - plain_start));
+      if (!saved.ok) std::fprintf(stderr, "save failed: %s\n", saved.body.c_str());
+      return saved.ok;
+    };
+    const auto save_plainly = [&]() {
+      const auto start = Clock::now();
+      const bool ok = plain_write(folder / "plain.json", bytes);
+      plain_ms.push_back(milliseconds(Clock::now() - start));
+      return ok;
+    };
+    // The first save gives the bytes that the plain write repeats; it is not counted.
+    if (!save_through_store()) status = 1;
+    store_ms.clear();
+    {
+      std::ifstream in(folder / "kelvarn.json", std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (status == 0 && !save_plainly()) status = 1;
+    plain_ms.clear();
+    for (int run = 0; run < kSaveRuns && status == 0; ++run) {
+      const bool store_first = run % 2 == 0;
+      const bool ok = store_first ? save_through_store() && save_plainly()
+                                  : save_plainly() && save_through_store();
+      if (!ok) status = 1;
     }
 
     if (status == 0) {
@@ -153,7 +167,7 @@ int main() {
       std::printf(
           "| store save, %d tasks + 1 MB scratchpad (%.1f MB file), median of %d | %.2f ms "
           "| %.2f ms | %.2f | <= 1.50 |\n",
-          kTasks, static_cast<double>(bytes.size()) / (1 << 20), kRuns, value, baseline,
+          kTasks, static_cast<double>(bytes.size()) / (1 << 20), kSaveRuns, value, baseline,
           value / baseline);
       bench_text(app_data_args("0"));
     }
