@@ -1,6 +1,8 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,8 @@
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "common/temporary_name.h"
 
 namespace kelvarn {
 namespace {
@@ -39,17 +43,59 @@ Result<void> create_parent_folders(const std::filesystem::path& folder) {
   return success();
 }
 
-// A descriptor of a fresh temporary file named after the target, or -1 with errno set.
-int create_temporary(const std::filesystem::path& target, mode_t mode,
-                     std::filesystem::path& temporary) {
-  // The temporary file sits in the target's folder so that the rename cannot cross devices.
-  const std::string base = target.filename().string();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary = target.parent_path() / ("." + base + ".tmp-" + random_suffix());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether path still names the file open on fd.
+bool still_named(const std::filesystem::path& path, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         same_file(opened, named);
+}
+
+// Locks the fresh temporary file until the rename, so that the start-up clean-up of another copy
+// of the program leaves it alone. The lock has a descriptor of its own: the written one is closed
+// before the rename to see its errors. -1 with errno set when the clean-up took the file between
+// its creation and the lock.
+int lock_temporary(const std::filesystem::path& temporary, int write_fd) {
+  const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(temporary, write_fd) ||
+      !still_named(temporary, fd)) {
+    const int error = errno != 0 ? errno : EBUSY;
+    ::close(fd);
+    errno = error;
+    return -1;
   }
-  return -1;
+  return fd;
+}
+
+// Descriptors of a fresh, locked temporary file named after the target; false with errno set.
+bool create_temporary(const std::filesystem::path& target, mode_t mode,
+                      std::filesystem::path& temporary, int& write_fd, int& lock_fd) {
+  // The temporary file sits in the target's folder so that the rename cannot cross devices.
+  const std::string prefix = temporary_name_prefix(target.filename().string());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    temporary = target.parent_path() / (prefix + random_suffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    errno = 0;
+    lock_fd = lock_temporary(temporary, fd);
+    if (lock_fd >= 0) {
+      write_fd = fd;
+      return true;
+    }
+    const int error = errno;
+    if (still_named(temporary, fd)) ::unlink(temporary.c_str());
+    ::close(fd);
+    errno = error;
+  }
+  return false;
 }
 
 }  // namespace
@@ -71,13 +117,11 @@ Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t 
   failure_.reset();
   if (target.empty() || !target.has_filename()) return make_error("The file name is empty");
   if (auto created = create_parent_folders(target.parent_path()); !created) return created;
-  const int fd = create_temporary(target, mode, temporary_);
-  if (fd < 0) {
+  if (!create_temporary(target, mode, temporary_, fd_, lock_fd_)) {
     const std::string text = last_os_error_text();
     temporary_.clear();
     return make_error(text);
   }
-  fd_ = fd;
   target_ = target;
   return success();
 }
@@ -105,6 +149,7 @@ Result<void> AtomicFileWriter::commit() {
   if (::close(fd) != 0) return fail(last_os_error_text());
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(last_os_error_text());
   temporary_.clear();
+  ::close(std::exchange(lock_fd_, -1));
   // The folder is not flushed: the file's bytes reached the disk before the rename and the rename
   // is atomic, so a crash leaves the whole old or the whole new file. Only the rename's own
   // durability is not promised: a power loss right after it may bring back the old file whole.
@@ -127,6 +172,8 @@ void AtomicFileWriter::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  // Let go only once the file is gone, so that no clean-up races the unlink.
+  if (lock_fd_ >= 0) ::close(std::exchange(lock_fd_, -1));
 }
 
 }  // namespace kelvarn

@@ -14,7 +14,8 @@
 
 namespace kelvarn {
 
-// Owner read/write only: the program's files may hold whatever the user typed.
+// Owner read/write only: the program's files may hold whatever the user typed. A mode must let
+// the owner read: the temporary file is locked through a descriptor opened for reading.
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 // Creates the missing parent folders, writes the bytes to a fresh temporary file next to the
@@ -49,6 +50,8 @@ class AtomicFileWriter {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int fd_ = -1;
+  // Holds the temporary file's lock until the rename (see stale_temporaries.h).
+  int lock_fd_ = -1;
   std::optional<std::string> failure_;
 };
 

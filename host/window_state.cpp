@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/atomic_file.h"
+#include "common/stale_temporaries.h"
 #include "platform/app_data.h"
 
 namespace kelvarn {
@@ -309,6 +310,8 @@ void restore_window_state_from(Window& window, const std::filesystem::path& file
 
 void restore_window_state(Window& window) {
   const auto folder = app_data_dir();
+  // Left by a close that was killed while it saved; another running copy keeps its own.
+  if (folder) remove_stale_temporaries(*folder / kWindowStateFileName);
   // Without the data folder the current folder is read, but never written.
   restore_window_state_from(window, folder ? *folder / kWindowStateFileName
                                            : std::filesystem::path(kWindowStateFileName));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/atomic_file.h"
+#include "common/stale_temporaries.h"
 #include "shell/plugins/store/replaced_file.h"
 #include "shell/plugins/store/store_backup.h"
 #include "shell/plugins/store/store_json_reader.h"
@@ -26,6 +27,9 @@ Store::Store(std::filesystem::path file, nlohmann::json defaults)
     : file_(std::move(file)),
       defaults_(defaults.is_object() ? std::move(defaults) : nlohmann::json::object()),
       data_(defaults_) {
+  // Saves killed before their rename left temporary files beside the store; a copy of the
+  // program that is saving right now keeps its own.
+  remove_stale_temporaries(file_);
   StoreFileContent content = read_store_file(file_);
   keep_aside_before_save_ = content.keep_aside;
   for (auto& [key, value] : content.object.items()) data_[key] = std::move(value);
