@@ -1,11 +1,12 @@
 #include "commands/save_target.h"
 
+#include <algorithm>
+
 #include "commands/ensure_extension.h"
+#include "platform/path_rules.h"
 
 namespace kelvarn {
 namespace {
-
-constexpr char kSeparator = '/';
 
 Error refused(std::string_view reason) {
   return make_error("Write failed: " + std::string(reason));
@@ -19,7 +20,7 @@ Result<std::string> save_target(std::string_view folder_path, std::string_view f
   if (folder_path.find('\0') != std::string_view::npos) {
     return refused("the folder path must not contain a NUL byte");
   }
-  if (filename.find(kSeparator) != std::string_view::npos) {
+  if (std::any_of(filename.begin(), filename.end(), is_path_separator)) {
     return refused("the file name must not contain a path separator");
   }
   if (filename.find('\0') != std::string_view::npos) {
@@ -28,7 +29,7 @@ Result<std::string> save_target(std::string_view folder_path, std::string_view f
   if (filename == "." || filename == "..") return refused("the file name must not be . or ..");
 
   std::string path(folder_path);
-  if (path.back() != kSeparator) path.push_back(kSeparator);
+  if (!is_path_separator(path.back())) path.push_back(path_separator());
   path += ensure_extension(filename, extension);
   return path;
 }

@@ -1,0 +1,13 @@
+#include "platform/path_rules.h"
+
+namespace kelvarn {
+
+char path_separator() {
+  return '/';
+}
+
+bool is_path_separator(char c) {
+  return c == '/';
+}
+
+}  // namespace kelvarn
