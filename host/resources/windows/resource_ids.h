@@ -6,8 +6,5 @@
 // The id Windows looks up for an application's own icon (the value of IDI_APPLICATION).
 #define KELVARN_ICON_GROUP_ID 32512
 
-// RT_ICON ids of the group's images, one per size, smallest first.
-#define KELVARN_ICON_FIRST_IMAGE_ID 1
-
 // Id 1 is the manifest the loader reads for a program file.
 #define KELVARN_MANIFEST_ID 1

@@ -19,7 +19,7 @@ function(kelvarn_configure_windows_resources out_rc)
   set(image_lines "")
   set(entry_lines "")
   set(icon_files "")
-  set(image_id 1)  # KELVARN_ICON_FIRST_IMAGE_ID
+  set(image_id 1)  # RT_ICON ids: 1 and up, smallest image first
   foreach(size 16 32 48 64 128 256)
     set(png ${icon_dir}/kelvarn-${size}.png)
     file(SIZE ${png} png_bytes)
