@@ -16,18 +16,31 @@
 namespace kelvarn {
 namespace {
 
-// One read in flight. GTK's callbacks and the timeout each hold a reference, so whichever comes
-// last (a late owner, or the timeout after an early answer) still finds it alive.
+// One read in flight. Each conversion has a requestor widget of its own; destroying it ends
+// GTK's retrieval. GTK's clipboard requests cannot be ended that way: an owner that streams an
+// INCR transfer without end kept one of them alive, filling memory long after the bound.
+// The timeout and each requestor's handler hold a reference, so whichever comes last still finds
+// it alive.
 struct PendingRead {
   std::function<void(Result<ClipboardImage>)> done;
   ClipboardImageTarget target;
   guint timeout_id = 0;
+  GtkWidget* requestor = nullptr;
   bool finished = false;
+
+  void drop_requestor() {
+    if (requestor == nullptr) return;
+    GtkWidget* widget = std::exchange(requestor, nullptr);
+    // Forgets the retrieval at once: later chunks of the owner are no longer taken in.
+    gtk_selection_remove_all(widget);
+    gtk_widget_destroy(widget);
+  }
 
   void finish(Result<ClipboardImage> result) {
     if (finished) return;
     finished = true;
     if (timeout_id != 0) g_source_remove(std::exchange(timeout_id, 0));
+    drop_requestor();
     auto callback = std::move(done);
     try {
       if (callback) callback(std::move(result));
@@ -38,6 +51,7 @@ struct PendingRead {
 };
 
 using PendingPtr = std::shared_ptr<PendingRead>;
+using ReceivedFunc = void (*)(const PendingPtr&, GtkSelectionData*);
 
 constexpr const char* kPngTarget = "image/png";
 
@@ -45,13 +59,12 @@ gpointer hold(const PendingPtr& pending) {
   return new PendingPtr(pending);
 }
 
-// Takes back the reference handed to a one-shot GTK callback.
-std::unique_ptr<PendingPtr> take(gpointer data) {
-  return std::unique_ptr<PendingPtr>(static_cast<PendingPtr*>(data));
-}
-
 void release(gpointer data) {
   delete static_cast<PendingPtr*>(data);
+}
+
+void release_closure_data(gpointer data, GClosure*) {
+  release(data);
 }
 
 gboolean on_timeout(gpointer data) {
@@ -71,73 +84,82 @@ bool delivered(GtkSelectionData* selection) {
   return selection != nullptr && gtk_selection_data_get_length(selection) >= 0;
 }
 
-void on_contents(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
-  const auto holder = take(data);
-  PendingRead& pending = **holder;
-  if (pending.finished) return;
+// The requestor's one answer, handed to the step that asked for it.
+template <ReceivedFunc step>
+void on_received(GtkWidget*, GtkSelectionData* selection, guint, gpointer data) {
+  // A copy: the next step replaces the requestor, which lets go of data.
+  const PendingPtr pending = *static_cast<PendingPtr*>(data);
+  if (pending->finished) return;
   try {
-    if (!delivered(selection)) {
-      pending.finish(make_error("The clipboard owner sent no data"));
-      return;
-    }
-    pending.finish(decode_clipboard_image(pending.target, selection_bytes(selection)));
+    step(pending, selection);
   } catch (const std::exception& e) {
-    pending.finish(make_error(std::string("The clipboard image cannot be read: ") + e.what()));
+    pending->finish(make_error(std::string("The clipboard cannot be read: ") + e.what()));
   }
 }
 
-std::vector<std::string> atom_names(const GdkAtom* atoms, gint count) {
+// Asks the clipboard owner for target through a fresh requestor; the previous one is done.
+template <ReceivedFunc step>
+void request(const PendingPtr& pending, GdkAtom target) {
+  pending->drop_requestor();
+  GtkWidget* widget = gtk_invisible_new();
+  pending->requestor = widget;
+  g_signal_connect_data(widget, "selection-received", G_CALLBACK(on_received<step>), hold(pending),
+                        release_closure_data, GConnectFlags{});
+  if (!gtk_selection_convert(widget, GDK_SELECTION_CLIPBOARD, target, GDK_CURRENT_TIME)) {
+    pending->finish(make_error("The clipboard cannot be asked"));
+  }
+}
+
+void received_image(const PendingPtr& pending, GtkSelectionData* selection) {
+  if (!delivered(selection)) {
+    pending->finish(make_error("The clipboard owner sent no data"));
+    return;
+  }
+  pending->finish(decode_clipboard_image(pending->target, selection_bytes(selection)));
+}
+
+std::vector<std::string> offered_targets(GtkSelectionData* selection) {
   std::vector<std::string> names;
-  for (gint i = 0; atoms != nullptr && i < count; ++i) {
+  GdkAtom* atoms = nullptr;
+  gint count = 0;
+  if (!delivered(selection) || !gtk_selection_data_get_targets(selection, &atoms, &count)) {
+    return names;
+  }
+  for (gint i = 0; i < count; ++i) {
     GCharPtr name(gdk_atom_name(atoms[i]));
     if (name) names.emplace_back(name.get());
   }
+  g_free(atoms);
   return names;
 }
 
 // Reached only when the direct image/png request gave no PNG file.
-void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer data) {
-  auto holder = take(data);
-  PendingRead& pending = **holder;
-  if (pending.finished) return;
-  try {
-    const std::vector<std::string> offered = atom_names(atoms, count);
-    if (std::find(offered.begin(), offered.end(), kPngTarget) != offered.end()) {
-      // A PNG entry that is there but unreadable: the other formats are not consulted.
-      pending.finish(make_error("The clipboard's PNG entry is not a PNG file"));
-      return;
-    }
-    std::optional<ClipboardImageTarget> target =
-        pick_image_target(offered, pixbuf_readable_types());
-    if (!target) {
-      pending.finish(make_error("The clipboard holds no image"));
-      return;
-    }
-    pending.target = std::move(*target);
-    GdkAtom atom = gdk_atom_intern(pending.target.name.c_str(), FALSE);
-    gtk_clipboard_request_contents(clipboard, atom, on_contents, holder.release());
-  } catch (const std::exception& e) {
-    pending.finish(make_error(std::string("The clipboard cannot be read: ") + e.what()));
+void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
+  const std::vector<std::string> offered = offered_targets(selection);
+  if (std::find(offered.begin(), offered.end(), kPngTarget) != offered.end()) {
+    // A PNG entry that is there but unreadable: the other formats are not consulted.
+    pending->finish(make_error("The clipboard's PNG entry is not a PNG file"));
+    return;
   }
+  std::optional<ClipboardImageTarget> target = pick_image_target(offered, pixbuf_readable_types());
+  if (!target) {
+    pending->finish(make_error("The clipboard holds no image"));
+    return;
+  }
+  pending->target = std::move(*target);
+  request<received_image>(pending, gdk_atom_intern(pending->target.name.c_str(), FALSE));
 }
 
 // PNG is what almost every screenshot owner offers, so it is asked for straight away: one round
 // trip fewer on the paste path. The target list is fetched only when no PNG file came back
 // (some owners answer any request with their text, others refuse it).
-void on_png(GtkClipboard* clipboard, GtkSelectionData* selection, gpointer data) {
-  auto holder = take(data);
-  PendingRead& pending = **holder;
-  if (pending.finished) return;
-  try {
-    const std::span<const std::uint8_t> bytes = selection_bytes(selection);
-    if (delivered(selection) && has_png_signature(bytes)) {
-      pending.finish(decode_clipboard_image({kPngTarget, ClipboardImageKind::Png}, bytes));
-      return;
-    }
-    gtk_clipboard_request_targets(clipboard, on_targets, holder.release());
-  } catch (const std::exception& e) {
-    pending.finish(make_error(std::string("The clipboard image cannot be read: ") + e.what()));
+void received_png(const PendingPtr& pending, GtkSelectionData* selection) {
+  const std::span<const std::uint8_t> bytes = selection_bytes(selection);
+  if (delivered(selection) && has_png_signature(bytes)) {
+    pending->finish(decode_clipboard_image({kPngTarget, ClipboardImageKind::Png}, bytes));
+    return;
   }
+  request<received_targets>(pending, gdk_atom_intern_static_string("TARGETS"));
 }
 
 }  // namespace
@@ -147,19 +169,14 @@ GtkClipboardReader::GtkClipboardReader(std::chrono::milliseconds bound) : bound_
 void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> done) {
   auto pending = std::make_shared<PendingRead>();
   pending->done = std::move(done);
-  GdkDisplay* display = gdk_display_get_default();
-  GtkClipboard* clipboard = display != nullptr
-                                ? gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD)
-                                : nullptr;
-  if (clipboard == nullptr) {
+  if (gdk_display_get_default() == nullptr) {
     pending->finish(make_error("There is no clipboard without a display"));
     return;
   }
   const auto bound_ms = static_cast<guint>(bound_.count() > 0 ? bound_.count() : 0);
   pending->timeout_id =
       g_timeout_add_full(G_PRIORITY_DEFAULT, bound_ms, on_timeout, hold(pending), release);
-  gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string(kPngTarget), on_png,
-                                 hold(pending));
+  request<received_png>(pending, gdk_atom_intern_static_string(kPngTarget));
 }
 
 }  // namespace kelvarn

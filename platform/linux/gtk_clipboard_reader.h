@@ -8,9 +8,9 @@
 namespace kelvarn {
 
 // Reads the image on the X11 CLIPBOARD selection without ever blocking the main loop: image/png
-// first, then if need be the target list and the chosen entry, each through GTK's asynchronous
-// requests. An owner that has not
-// delivered within the time bound counts as no image; its late answer is dropped.
+// first, then if need be the target list and the chosen entry, each an asynchronous conversion.
+// An owner that has not delivered within the time bound counts as no image; its transfer is ended
+// there, so a late or endless answer is not taken in.
 class GtkClipboardReader final : public ClipboardReader {
  public:
   explicit GtkClipboardReader(std::chrono::milliseconds bound = std::chrono::seconds(2));
