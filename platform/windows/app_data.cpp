@@ -1,9 +1,9 @@
 #include "platform/app_data.h"
 
-#include <knownfolders.h>
+#include <windows.h>
+// After windows.h, which they build on.
 #include <objbase.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <memory>
 
