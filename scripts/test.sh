@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test layer: unit tests (ctest), interface tests (vitest), the
-# end-to-end suite under Xvfb and the short fuzz run. Every layer runs even if an earlier one
-# fails; the exit status is non-zero if any failed, and the last line sums up the tests.
+# end-to-end suite under Xvfb, the short fuzz run and the Windows tests under Wine. Every layer
+# runs even if an earlier one fails; the exit status is non-zero if any failed, and the last line
+# sums up the tests.
 #   KELVARN_TEST_DISPLAY=:N   run the end-to-end suite on that display instead of a private Xvfb
 #   KELVARN_TEST_RELIABILITY=1  also run the reliability suite's short mode (counted like e2e)
 set -uo pipefail
@@ -38,6 +39,9 @@ count_tests() {
     ui)
       strip_colours "$log" | grep -E '^ *Tests +' | tail -1 |
         awk '{p = 0; f = 0; for (i = 1; i <= NF; i++) { if ($i == "passed") p = $(i - 1); if ($i == "failed") f = $(i - 1) } print p, f}'
+      ;;
+    windows)
+      strip_colours "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' | tail -1
       ;;
     e2e | reliability)
       strip_colours "$log" | awk '/^# pass /{p = $3} /^# fail /{f = $3; seen = 1} END {if (seen) print p, f}'
@@ -86,6 +90,9 @@ stop_xvfb
 if [[ -e fuzz/run-short ]]; then
   run_layer fuzz bash fuzz/run-short
 fi
+
+# The Windows platform layer, cross-built with mingw-w64 and run under Wine with its own Xvfb.
+run_layer windows timeout 900 bash scripts/test-windows.sh
 
 (IFS=","; echo "layers: ${layer_report[*]}")
 echo "summary: $total_passed passed, $total_failed failed"
