@@ -10,6 +10,7 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/bridge_router.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bridge_script.cpp
   ${CMAKE_CURRENT_LIST_DIR}/brotli_inflate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/local_origin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mime_type.cpp

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/bridge_script.h"
+#include "shell/command_name.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/local_origin.h"
@@ -91,6 +92,19 @@ bool read_string(JSCValue* object, const char* name, std::string& out) {
   return true;
 }
 
+// The command name through its JSON form, which keeps a lone surrogate as an escape (see
+// command_name.h); read as plain UTF-8 it would be cut there.
+bool read_command(JSCValue* object, std::string& out) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, "cmd"));
+  if (!value || !jsc_value_is_string(value.get())) return false;
+  GCharPtr json(jsc_value_to_json(value.get(), 0));
+  if (!json) return false;
+  auto name = command_name_from_json(json.get());
+  if (!name) return false;
+  out = std::move(*name);
+  return true;
+}
+
 }  // namespace
 
 ScriptBridge::ScriptBridge(RouteCall route) : route_(std::move(route)) {}
@@ -122,7 +136,7 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto channel = std::make_shared<ReplyChannel>(
       std::make_shared<PendingReply>(reply, jsc_value_get_context(message)));
   Invocation invocation;
-  if (!jsc_value_is_object(message) || !read_string(message, "cmd", invocation.command)) {
+  if (!jsc_value_is_object(message) || !read_command(message, invocation.command)) {
     channel->send(Reply{false, "The call has no command name"});
     return;
   }

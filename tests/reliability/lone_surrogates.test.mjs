@@ -58,6 +58,32 @@ program_test('a command or plug-in name with a lone surrogate is refused and run
   assert.deepEqual(readdirSync(folder), ['made-control']);
 });
 
+// The host's own guard, for a call that does not come through the bridge object: the name keeps
+// its surrogate (as U+FFFD) and so names nothing.
+const DIRECT_SCRIPT = `
+const [folder] = arguments;
+const handler = window.webkit.messageHandlers.kelvarn;
+const out = [];
+for (const [cmd, path] of [['create_folder_path\\ud800', folder + '/direct-high'],
+    ['create_\\udc00folder_path', folder + '/direct-low'], ['plugin:app|version\\udfff', folder]]) {
+  out.push(await handler.postMessage({ cmd, args: JSON.stringify({ path }) })
+    .then((v) => ({ ok: true, v }), (e) => ({ ok: false, e: e instanceof Error ? e.message : e })));
+}
+return out;
+`;
+
+program_test('a name with a lone surrogate posted straight to the host is refused too', async (app) => {
+  const folder = path.join(app.dirs.root, 'holster');
+  mkdirSync(folder);
+  const outcomes = await app.script(DIRECT_SCRIPT, folder);
+  assert.deepEqual(outcomes, [
+    { ok: false, e: 'Command create_folder_path\ufffd not found' },
+    { ok: false, e: 'Command create_\ufffdfolder_path not found' },
+    { ok: false, e: 'Command plugin:app|version\ufffd not allowed by ACL' },
+  ]);
+  assert.deepEqual(readdirSync(folder), [], 'no folder was created');
+});
+
 // Arguments with lone surrogates, built in the page; `expect` is what the call rejects with.
 const ARGS_SCRIPT = `
 const [folder, cases] = arguments;
