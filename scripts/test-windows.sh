@@ -75,7 +75,8 @@ install_packages() {
 install_packages || give_up "the packages could not be installed"
 bash scripts/build-windows-deps.sh "$build-deps" || give_up "the libraries could not be built"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DKELVARN_WINDOWS_DEPS="$PWD/$build-deps" -DKELVARN_WERROR=ON -DKELVARN_BENCH=OFF >"$work/configure.log" 2>&1 ||
+  -DKELVARN_WINDOWS_DEPS="$PWD/$build-deps" -DKELVARN_WERROR=ON \
+  -DKELVARN_BENCH=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; give_up "configure failed"; }
 cmake --build "$build" -j2 || give_up "build failed"
 

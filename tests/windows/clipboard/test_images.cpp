@@ -10,8 +10,9 @@ namespace {
 
 template <class T>
 void append(std::vector<std::uint8_t>& out, const T& value) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
+  const std::size_t at = out.size();
+  out.resize(at + sizeof value);
+  std::memcpy(out.data() + at, &value, sizeof value);
 }
 
 const std::uint8_t* pixel(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
