@@ -19,15 +19,16 @@ bool fits_limit(std::uint64_t width, std::uint64_t height) {
   return width != 0 && height != 0 && width * height <= kMaxDecodedImageBytes / 4;
 }
 
-// Refuses hostile dimensions before the loader allocates the picture; scaling to one pixel keeps
-// the loader from allocating the declared size while it runs to its end.
+// Refuses hostile dimensions before the loader allocates the picture. A size of zero tells the
+// loader to stop there; asked for one pixel instead, the JPEG loader still decoded an eighth of
+// the declared size (8188 x 8188 for 65500 x 65500), 200 MB and seconds on the main thread.
 void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer too_big) {
   if (width > 0 && height > 0 &&
       fits_limit(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
     return;
   }
   *static_cast<bool*>(too_big) = true;
-  gdk_pixbuf_loader_set_size(loader, 1, 1);
+  gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
 Result<RgbaImage> pixbuf_to_rgba(GdkPixbuf* pixbuf) {

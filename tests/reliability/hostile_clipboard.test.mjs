@@ -7,6 +7,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { deflateSync, crc32 } from 'node:zlib';
 import { randomBytes } from 'node:crypto';
+import { execFileSync } from 'node:child_process';
 import { Clipboard } from '../e2e/lib/clipboard.mjs';
 import { png_chunks } from '../e2e/lib/png_image.mjs';
 import { REPO_ROOT } from '../e2e/lib/paths.mjs';
@@ -67,6 +68,29 @@ function bmp(width, height, bits, pixels) {
   return bytes;
 }
 
+// A one-pixel GIF whose screen and image then claim width x height.
+function gif_claiming(width, height) {
+  const bytes = Buffer.from('47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b', 'hex');
+  for (const at of [6, 32]) {
+    bytes.writeUInt16LE(width, at);
+    bytes.writeUInt16LE(height, at + 2);
+  }
+  return bytes;
+}
+
+// A small JPEG whose frame header then claims width x height.
+function jpeg_claiming(width, height) {
+  const bytes = Buffer.from(execFileSync('convert', ['-size', '16x16', 'xc:red', 'jpg:-']));
+  const frame = bytes.indexOf(Buffer.from([0xff, 0xc0]));
+  assert.ok(frame > 0, 'the JPEG has a baseline frame header');
+  bytes.writeUInt16BE(height, frame + 5);
+  bytes.writeUInt16BE(width, frame + 7);
+  return bytes;
+}
+
+const svg_claiming = (width, height) =>
+  Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}"><rect width="100%" height="100%" fill="red"/></svg>`);
+
 const XCLIP_CASES = [
   { name: 'garbage as image/png', target: 'image/png', bytes: () => randomBytes(65536) },
   { name: 'garbage as image/bmp', target: 'image/bmp', bytes: () => randomBytes(65536) },
@@ -76,6 +100,10 @@ const XCLIP_CASES = [
   { name: 'a PNG whose IHDR claims 100000 x 100000', target: 'image/png', bytes: () => png_claiming(HUGE, HUGE) },
   { name: 'a PNG claiming 2^31-1 x 1', target: 'image/png', bytes: () => png_claiming(2 ** 31 - 1, 1) },
   { name: 'a PNG cut in the middle of IDAT', target: 'image/png', bytes: png_cut_in_idat },
+  // Offered only as other image types, read through the general image loader.
+  { name: 'a GIF claiming 65535 x 65535', target: 'image/gif', bytes: () => gif_claiming(65535, 65535) },
+  { name: 'a JPEG claiming 65500 x 65500', target: 'image/jpeg', bytes: () => jpeg_claiming(65500, 65500) },
+  { name: 'an SVG claiming 100000 x 100000', target: 'image/svg+xml', bytes: () => svg_claiming(HUGE, HUGE) },
 ];
 
 const OWNER_CASES = ['silent', 'lying', 'mute-data', 'incr-stall', 'incr-flood'];
