@@ -67,8 +67,9 @@ const check = (call, outcome) => {
   }
   const e = outcome.e;
   if (typeof e !== 'string') { problems.push(call.command + ' rejected with a non-string'); return; }
-  // A name with a NUL or a lone surrogate cannot be quoted back whole; it must still fail.
-  const quotable = call.command.isWellFormed() && !call.command.includes('\\u0000');
+  // A name with a lone surrogate is refused in the page and quoted whole; one with a NUL reaches
+  // the host, whose error text stops at the NUL: it must still fail.
+  const quotable = !call.command.isWellFormed() || !call.command.includes('\\u0000');
   if (!quotable) return;
   if (call.expect === 'not_found' && e !== 'Command ' + call.command + ' not found') problems.push('not found text: ' + e.slice(0, 120));
   if (call.expect === 'refused' && e !== 'Command ' + call.command + ' not allowed by ACL') problems.push('refusal text: ' + e.slice(0, 120));
