@@ -1,5 +1,6 @@
 // A full disk under the data folder: the save fails and says so in the page's log, the old store
 // file stays whole and no temporary file is left; once there is room again the next save succeeds.
+// Closed on a full disk, the program still ends and leaves its files whole.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { closeSync, mkdirSync, mkdtempSync, openSync, readdirSync, rmSync, writeSync } from 'node:fs';
@@ -8,6 +9,7 @@ import path from 'node:path';
 import { APP_ID } from '../e2e/lib/paths.mjs';
 import { run, wait_until } from '../e2e/lib/processes.mjs';
 import { type_into, wait_for_view } from '../e2e/lib/page.mjs';
+import { find_window, request_close } from '../e2e/lib/x11.mjs';
 import { launch_with_retry } from './lib/app_run.mjs';
 import { figure } from './lib/mode.mjs';
 import { read_json_file, leftover_temporaries } from './lib/store_file.mjs';
@@ -62,7 +64,7 @@ function fill_disk(file) {
 
 const scratchpad_on_disk = (store) => read_json_file(store).value?.appData?.scratchpad;
 
-test('a save on a full disk fails, keeps the old file whole, and the next one succeeds', async (t) => {
+test('a save on a full disk fails, keeps the old file whole, and the next one succeeds; a close there keeps the files whole', async (t) => {
   const root = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-reliability-disk-'));
   const data_home = path.join(root, 'data');
   mkdirSync(data_home);
@@ -108,6 +110,17 @@ test('a save on a full disk fails, keeps the old file whole, and the next one su
     });
     assert.deepEqual(leftover_temporaries(folder), []);
     assert.equal(await app.script('return window.__rel_errors.length'), logged.length, 'no further failure');
+
+    // Closed on a full disk: the geometry and the store's last write fail quietly, the program
+    // still ends, and what is on disk stays whole.
+    const saved = read_json_file(store);
+    fill_disk(filler);
+    await request_close(app.display, await find_window(app.display));
+    assert.equal(await app.wait_for_exit(15000), true, 'the program ends');
+    assert.deepEqual(read_json_file(store).value, saved.value, 'the store file is unchanged');
+    const geometry = read_json_file(path.join(folder, 'window_state.json'));
+    assert.ok(geometry.state === 'missing' || geometry.state === 'parsed', `window_state.json: ${geometry.reason}`);
+    assert.deepEqual(leftover_temporaries(folder), [], 'no temporary file is left at close');
   } finally {
     if (app) await app.close();
     const unmounted = await run('umount', [data_home], { timeout_ms: 10000 });
