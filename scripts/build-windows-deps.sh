@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the three libraries the codecs and commands need (libdeflate, libspng, simdjson)
 # for 64-bit Windows from Debian's own source packages, and installs them with pkg-config and
-# CMake package files into PREFIX. A prefix built from the same source versions is reused.
+# CMake package files into PREFIX. A prefix built from the same sources by this same script is
+# reused.
 #   usage: scripts/build-windows-deps.sh PREFIX
 set -euo pipefail
 prefix=$(realpath -m "$1")
@@ -15,6 +16,8 @@ if [[ -z "${versions// /}" ]]; then
   echo "windows-deps: no source packages known to apt (deb-src lines missing?)" >&2
   exit 1
 fi
+# A change of this script rebuilds the prefix too.
+versions+=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)
 stamp="$prefix/.sources"
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$versions" ]]; then
   echo "windows-deps: reusing $prefix ($versions)"
@@ -27,34 +30,25 @@ mkdir -p "$src" "$prefix"/{include,lib/pkgconfig,lib/cmake/simdjson}
 (cd "$src" && apt-get source -q --download-only "${packages[@]}" >/dev/null 2>&1 &&
   for dsc in ./*.dsc; do dpkg-source -q -x --no-check "$dsc" >/dev/null; done)
 dir_of() { find "$src" -maxdepth 1 -type d -name "$1-*" | head -1; }
+# write_pc NAME CFLAGS LIBS: a pkg-config file for a static library in the prefix.
+write_pc() {
+  printf 'Name: %s\nDescription: %s, static, for Windows\nVersion: 1\nCflags: %s\nLibs: %s\n' \
+    "$1" "$1" "$2" "$3" >"$prefix/lib/pkgconfig/$1.pc"
+}
 
 # libdeflate: its Makefile knows mingw by the compiler's target.
 deflate=$(dir_of libdeflate)
 make -s -C "$deflate" -j2 CC="$cc" AR="$triple-ar" libdeflatestatic.lib >/dev/null
 cp "$deflate/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
 cp "$deflate/libdeflate.h" "$prefix/include/"
-cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<PC
-prefix=$prefix
-Name: libdeflate
-Description: libdeflate, static, for Windows
-Version: 1
-Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -ldeflate
-PC
+write_pc libdeflate "-I$prefix/include" "-L$prefix/lib -ldeflate"
 
 # libspng: one C file over zlib (libz-mingw-w64-dev); SPNG_STATIC drops the DLL import markers.
 spng=$(dir_of libspng)
 "$cc" -O2 -DSPNG_STATIC -c "$spng/spng/spng.c" -o "$src/spng.o"
 "$triple-ar" rcs "$prefix/lib/libspng.a" "$src/spng.o"
 cp "$spng/spng/spng.h" "$prefix/include/"
-cat >"$prefix/lib/pkgconfig/spng.pc" <<PC
-prefix=$prefix
-Name: spng
-Description: libspng, static, for Windows
-Version: 1
-Cflags: -DSPNG_STATIC -I\${prefix}/include
-Libs: -L\${prefix}/lib -lspng -lz
-PC
+write_pc spng "-DSPNG_STATIC -I$prefix/include" "-L$prefix/lib -lspng -lz"
 
 # simdjson: the single-file build that the source package ships.
 simdjson=$(dir_of simdjson)
