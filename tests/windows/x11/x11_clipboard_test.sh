@@ -10,16 +10,18 @@ command -v xclip >/dev/null || { echo "needs xclip"; exit 1; }
 file="clipboard-$kind.$kind"
 "$emulator" "$probe" "write-$kind" "$file" || { echo "could not write $file"; exit 1; }
 
-xclip -selection clipboard -t "image/$kind" -i "$file" -quiet >/dev/null 2>&1 &
+xclip -selection clipboard -t "image/$kind" -i "$file" -quiet >"xclip-$kind.log" 2>&1 &
 owner=$!
 trap 'kill $owner 2>/dev/null; wait $owner 2>/dev/null' EXIT
-# The owner answers only once it holds the selection.
+# The owner answers only once it holds the selection; a query to an owner that does not answer
+# is cut short rather than waited on.
+offered() { timeout 2 xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "image/$kind"; }
 for ((i = 0; i < 100; i++)); do
-  xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "image/$kind" && break
+  offered && break
+  kill -0 "$owner" 2>/dev/null || { echo "xclip ended:"; cat "xclip-$kind.log"; exit 1; }
   sleep 0.05
 done
-xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx "image/$kind" ||
-  { echo "xclip never offered image/$kind"; exit 1; }
+offered || { echo "xclip never offered image/$kind"; cat "xclip-$kind.log"; exit 1; }
 
 echo "Windows formats offered:"
 "$emulator" "$probe" formats
