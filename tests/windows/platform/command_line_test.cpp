@@ -1,25 +1,16 @@
 #include "platform/windows/command_line.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
-// After windows.h, which it builds on.
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
+#include "parsed_command_line.h"
+
 namespace kelvarn {
 namespace {
 
-// What the system's own parser reads from "program <quoted argument>".
-std::vector<std::wstring> parse(const std::wstring& command_line) {
-  int count = 0;
-  LPWSTR* arguments = CommandLineToArgvW(command_line.c_str(), &count);
-  std::vector<std::wstring> parsed;
-  for (int i = 0; arguments != nullptr && i < count; ++i) parsed.emplace_back(arguments[i]);
-  LocalFree(arguments);
-  return parsed;
-}
+using windows_test::parse_command_line;
 
 TEST(QuoteCommandLineArgument, FollowsTheWindowsRules) {
   const struct {
@@ -41,7 +32,7 @@ TEST(QuoteCommandLineArgument, FollowsTheWindowsRules) {
   for (const auto& c : cases) {
     const std::wstring quoted = quote_command_line_argument(c.argument);
     EXPECT_EQ(quoted, c.quoted);
-    const std::vector<std::wstring> parsed = parse(L"program.exe " + quoted);
+    const std::vector<std::wstring> parsed = parse_command_line(L"program.exe " + quoted);
     ASSERT_EQ(parsed.size(), 2u) << quoted.size();
     EXPECT_EQ(parsed[1], c.argument);
   }
