@@ -72,20 +72,39 @@ TEST(WriteFile, PathsThatCannotBeGivenToTheSystemAreRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-UniqueHandle open_with_sharing(const std::filesystem::path& path, DWORD share) {
-  return adopt_file_handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+UniqueHandle open_with_sharing(const std::filesystem::path& path, DWORD share,
+                               DWORD access = GENERIC_READ) {
+  return adopt_file_handle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-TEST(WriteFile, SharesTheFileWithReadersThatShareWriting) {
-  TempFolder folder;
-  const std::string path = folder.utf8() + "\\shared.txt";
-  ASSERT_TRUE(write_file(path, bytes_of("old")));
-  const UniqueHandle reader =
-      open_with_sharing(folder.path() / "shared.txt", FILE_SHARE_READ | FILE_SHARE_WRITE);
-  ASSERT_NE(reader, nullptr);
-  ASSERT_TRUE(write_file(path, bytes_of("new")));
-  EXPECT_EQ(read_all(folder.path() / "shared.txt"), "new");
+// The writer shares the file for reading, writing and deletion: another program that holds it
+// with any of these rights, and shares it in turn, does not stop the save.
+TEST(WriteFile, SharesTheFileForReadingWritingAndDeletion) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const struct {
+    const char* holder;
+    DWORD access;
+    DWORD share;
+  } cases[] = {
+      {"reader sharing writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"reader", GENERIC_READ, kShareAll},
+      {"writer", GENERIC_WRITE, kShareAll},
+      {"deleter", DELETE, kShareAll},
+      {"all three", GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.utf8() + "\\shared.txt";
+    ASSERT_TRUE(write_file(path, bytes_of("old")));
+    UniqueHandle holder = open_with_sharing(folder.path() / "shared.txt", c.share, c.access);
+    ASSERT_NE(holder, nullptr) << c.holder;
+    Result<void> written = write_file(path, bytes_of("new"));
+    ASSERT_TRUE(written) << c.holder << ": " << written.error();
+    // Let go first: the reading stream does not share deletion.
+    holder.reset();
+    EXPECT_EQ(read_all(folder.path() / "shared.txt"), "new") << c.holder;
+  }
 }
 
 TEST(WriteFile, AFileHeldWithoutSharingWritesIsASharingViolation) {
