@@ -68,6 +68,7 @@ export class App {
   async close() {
     if (this.closed_) return;
     this.closed_ = true;
+    if (this.shared_) return this.close_on_shared_driver();
     // Ending the session ends the program; a program that already exited makes this fail.
     if (this.pid !== null && is_alive(this.pid)) {
       await within(this.session.quit(), 15000, 'ending the WebDriver session').catch(() => {});
@@ -79,6 +80,38 @@ export class App {
     await this.driver.stop();
     await this.bus.stop();
     this.dirs.remove();
+  }
+
+  // The driver and bus stay for the next run; the driver takes a new session only once the old
+  // one is ended, also when the program was killed.
+  async close_on_shared_driver() {
+    await within(this.session.quit(), 15000, 'ending the WebDriver session').catch(() => {});
+    if (this.pid !== null && is_alive(this.pid)) {
+      process.kill(this.pid, 'SIGKILL');
+      await wait_until(() => !is_alive(this.pid), { timeout_ms: 10000, what: 'the program to end' });
+    }
+    this.dirs.remove();
+  }
+}
+
+// A WebDriver service and session bus kept across many short runs on the same user folders, so
+// that a run costs only the program's own start. Pass it to launch() as `shared`.
+export async function start_shared_driver(dirs, env = {}) {
+  const display = await ensure_display();
+  const bus = await start_session_bus(dirs);
+  try {
+    const driver = await start_driver(user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: bus.address, ...env }));
+    return {
+      driver,
+      bus,
+      stop: async () => {
+        await driver.stop();
+        await bus.stop();
+      },
+    };
+  } catch (error) {
+    await bus.stop();
+    throw error;
   }
 }
 
@@ -112,13 +145,43 @@ async function start_program(driver_env, binary, args) {
   throw last_error;
 }
 
+// The started program once its page is up; a program whose page never comes up is ended.
+async function page_up(app) {
+  try {
+    await app.wait_for_page();
+  } catch (error) {
+    await app.close();
+    throw error;
+  }
+  return app;
+}
+
+// One session on a driver the caller keeps; a failure ends the program it started and leaves
+// trying again (with a fresh driver) to the caller.
+async function start_on_shared_driver(shared, binary, args) {
+  try {
+    return await create_session(shared.driver, binary, args);
+  } catch (error) {
+    const pid = find_program_pid(shared.driver, binary);
+    if (pid !== null) process.kill(pid, 'SIGKILL');
+    throw error;
+  }
+}
+
 // `dirs` runs the program on folders the caller owns (a restart on the files of an earlier run);
-// they are then left in place when the run ends.
-export async function launch({ args = ['--automation'], env = {}, dirs: given = null } = {}) {
+// they are then left in place when the run ends. `shared` (from start_shared_driver, on the same
+// `dirs`) starts the program on a driver that outlives the run.
+export async function launch({ args = ['--automation'], env = {}, dirs: given = null, shared = null } = {}) {
   const binary = program_binary();
   if (!existsSync(binary)) throw new Error(`the program is not built: ${binary} is missing`);
   const display = await ensure_display();
   const dirs = given ? { ...given, remove: () => {} } : make_user_dirs();
+  if (shared) {
+    const session = await start_on_shared_driver(shared, binary, args);
+    const pid = find_program_pid(shared.driver, binary);
+    const fields = { binary, display, dirs, bus: shared.bus, driver: shared.driver, session, pid };
+    return page_up(new App({ ...fields, closed_: false, shared_: true }));
+  }
   const cleanups = [() => dirs.remove()];
   try {
     const bus = await start_session_bus(dirs);
@@ -129,13 +192,7 @@ export async function launch({ args = ['--automation'], env = {}, dirs: given = 
     const pid = find_program_pid(driver, binary);
     const app = new App({ binary, display, dirs, bus, driver, session, pid, closed_: false });
     cleanups.length = 0;
-    try {
-      await app.wait_for_page();
-    } catch (error) {
-      await app.close();
-      throw error;
-    }
-    return app;
+    return await page_up(app);
   } catch (error) {
     for (const cleanup of cleanups) await cleanup();
     throw error;

@@ -27,7 +27,9 @@ export function make_user_dirs() {
   for (const key of ['home', 'data', 'config', 'cache', 'runtime']) mkdirSync(dirs[key]);
   chmodSync(dirs.runtime, 0o700);
   dirs.app_data = path.join(dirs.data, APP_ID);
-  dirs.remove = () => rmSync(root, { recursive: true, force: true });
+  // The engine's helper processes may still write their caches for a moment after the program
+  // ended: removal is tried again rather than failing over a folder that just gained a file.
+  dirs.remove = () => rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   return dirs;
 }
 
