@@ -9,7 +9,7 @@ import { sleep, wait_until } from '../e2e/lib/processes.mjs';
 import { launch_with_retry } from './lib/app_run.mjs';
 import { pick, make_random, figure } from './lib/mode.mjs';
 import { read_json_file, leftover_temporaries } from './lib/store_file.mjs';
-import { BIG_STATE_SCRIPT, whole_state } from './lib/page_store.mjs';
+import { NUMBERED_STATE_SCRIPT, whole_state } from './lib/numbered_state.mjs';
 
 const TASKS = 10000;
 const PAD = 1 << 20;
@@ -17,14 +17,17 @@ const random = make_random();
 
 // One large state set once, then saved over and over: most of the loop's time is spent writing
 // the file, so that a kill is likely to land between creating the temporary file and its rename.
+// It lives under a key of its own: under the interface's key, every start after the first would
+// lay out the 10,000 tasks and keep the page too busy to answer for many seconds.
+const KEY = 'resaveLoop';
 const RESAVE_LOOP_SCRIPT = `
-  const [tasks, pad] = arguments;
-  ${BIG_STATE_SCRIPT}
+  const [key, tasks, pad] = arguments;
+  ${NUMBERED_STATE_SCRIPT}
   const invoke = window.__KELVARN_INTERNALS__.invoke;
   window.__rel_saved = 0;
   (async () => {
     const rid = await invoke('plugin:store|load', { path: 'kelvarn.json', options: { autoSave: false, defaults: {} } });
-    await invoke('plugin:store|set', { rid, key: 'appData', value: window.__rel_state(1, tasks, pad) });
+    await invoke('plugin:store|set', { rid, key, value: window.__rel_state(1, tasks, pad) });
     for (;;) {
       await invoke('plugin:store|save', { rid });
       window.__rel_saved += 1;
@@ -39,7 +42,7 @@ const is_own_temporary = (name) => /^\.(kelvarn|window_state)\.json\.tmp-[0-9a-z
 async function kill_while_saving(dirs) {
   const app = await launch_with_retry({ dirs });
   try {
-    await app.script(RESAVE_LOOP_SCRIPT, TASKS, PAD);
+    await app.script(RESAVE_LOOP_SCRIPT, KEY, TASKS, PAD);
     await wait_until(() => app.script('return window.__rel_saved >= 1'), {
       timeout_ms: 60000,
       what: 'a first save of the large state',
@@ -83,8 +86,8 @@ test(`temporary files of killed saves are gone after the next start (seed ${rand
       for (const name of LOOKALIKES) assert.ok(names.includes(name), `${name} is kept`);
       const after = read_json_file(path.join(dirs.app_data, 'kelvarn.json'));
       assert.equal(after.state, 'parsed');
-      assert.equal(whole_state(after.value, TASKS, PAD), null, 'one whole state');
-      assert.equal(after.value.appData.seq, before.value.appData.seq, 'the start changed nothing');
+      assert.equal(whole_state(after.value, TASKS, PAD, KEY), null, 'one whole state');
+      assert.equal(after.value[KEY].seq, before.value[KEY].seq, 'the start changed nothing');
     } finally {
       await app.close();
     }

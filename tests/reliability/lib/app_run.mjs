@@ -1,14 +1,14 @@
-// A test on a freshly started program, like the end-to-end suite's, but with a start that is
-// tried again when the engine fails to give a session (seen on a loaded machine): the behaviour
-// under test begins only once the page is up.
-import { test } from 'node:test';
-import { rmSync } from 'node:fs';
+// Program runs for the suite, on the end-to-end harness: a test on a fresh program, and a series
+// of many short runs on one set of user folders and one driver (kill loops), where a run costs
+// little more than the program's own start.
+import { launch, app_test, start_shared_driver } from '../../e2e/lib/app.mjs';
+import { make_user_dirs } from '../../e2e/lib/paths.mjs';
 import { sleep } from '../../e2e/lib/processes.mjs';
-import { launch } from '../../e2e/lib/app.mjs';
-import { keep_evidence } from '../../e2e/lib/evidence.mjs';
 
 const START_ATTEMPTS = 3;
 
+// The harness already retries a session start; this also retries a page that never came up,
+// seen now and then on a loaded machine.
 export async function launch_with_retry(options = {}) {
   let last_error;
   for (let attempt = 0; attempt < START_ATTEMPTS; ++attempt) {
@@ -21,28 +21,53 @@ export async function launch_with_retry(options = {}) {
   throw last_error;
 }
 
-// The engine's helper processes may still write their caches for a moment after the program
-// ended; removing the run's folders is tried again rather than failing the test over it.
-async function close_quietly(app) {
-  try {
-    await app.close();
-  } catch (error) {
-    if (error?.code !== 'ENOTEMPTY') throw error;
-    await sleep(1000);
-    rmSync(app.dirs.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-  }
-}
+export { app_test as program_test };
 
-export function program_test(name, body, { launch_options = {}, ...options } = {}) {
-  return test(name, options, async (t) => {
-    const app = await launch_with_retry(launch_options);
+const SERIES_ATTEMPTS = 4;
+
+export class RunSeries {
+  constructor(dirs) {
+    this.dirs = dirs;
+    this.shared = null;
+    this.restarts = 0;
+  }
+
+  static async open() {
+    const series = new RunSeries(make_user_dirs());
     try {
-      await body(app, t);
+      series.shared = await start_shared_driver(series.dirs);
     } catch (error) {
-      await keep_evidence(name, app.display, { output: app.output() });
+      series.dirs.remove();
       throw error;
-    } finally {
-      await close_quietly(app);
     }
-  });
+    return series;
+  }
+
+  // Starts the program, runs `body(app)` and ends the program (if the body has not killed it).
+  // A start that fails is tried again on a fresh driver: the driver now and then refuses a
+  // session right after the previous program died.
+  async run(body) {
+    let app = null;
+    for (let attempt = 1; app === null; ++attempt) {
+      try {
+        app = await launch({ dirs: this.dirs, shared: this.shared });
+      } catch (error) {
+        if (attempt >= SERIES_ATTEMPTS) throw error;
+        this.restarts += 1;
+        await this.shared.stop();
+        await sleep(500 * attempt);
+        this.shared = await start_shared_driver(this.dirs);
+      }
+    }
+    try {
+      return await body(app);
+    } finally {
+      await app.close();
+    }
+  }
+
+  async close() {
+    await this.shared?.stop();
+    this.dirs.remove();
+  }
 }
