@@ -19,6 +19,9 @@ program_test(`random bridge calls are answered and confined (seed ${random.seed}
   const watched = [os.tmpdir(), app.dirs.root, app.dirs.home];
   const before = new Map(watched.map((root) => [root, snapshot_tree(root)]));
   const calls = Number(process.env.RELIABILITY_BRIDGE_CALLS ?? pick(3000, 30000));
+  const limit_ms = pick(10, 60) * 60 * 1000;
+  // The driver's own bound on a script (30 s by default) is too short for a loaded machine.
+  await app.session.manage().setTimeouts({ script: limit_ms });
   const started = Date.now();
   const result = await within(app.session.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
@@ -27,7 +30,7 @@ program_test(`random bridge calls are answered and confined (seed ${random.seed}
     calls,
     folder,
     Number(process.env.RELIABILITY_HUGE_EVERY ?? pick(1000, 3000)),
-  ), pick(10, 60) * 60 * 1000, 'the bridge fuzzer').catch((error) => {
+  ), limit_ms, 'the bridge fuzzer').catch((error) => {
     throw new Error(`${error.message}; program alive: ${is_alive(app.pid)}\n${app.output().slice(-3000)}`);
   });
   figure('bridge fuzz calls', `${calls} in ${Math.round((Date.now() - started) / 1000)} s, ${result.huge} of 20 MB`);
