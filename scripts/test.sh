@@ -4,7 +4,7 @@
 # runs even if an earlier one fails; the exit status is non-zero if any failed, and the last line
 # sums up the tests.
 #   KELVARN_TEST_DISPLAY=:N   run the end-to-end suite on that display instead of a private Xvfb
-#   KELVARN_TEST_RELIABILITY=1  also run the reliability suite's short mode (counted like e2e)
+#   KELVARN_TEST_RELIABILITY=0  leave out the reliability suite's short mode (about ten minutes)
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/lib/xvfb.sh
@@ -78,7 +78,7 @@ if [[ -z "$e2e_display" ]]; then
 fi
 if [[ -n "$e2e_display" ]]; then
   run_layer e2e env KELVARN_TEST_DISPLAY="$e2e_display" npm run --silent test:e2e
-  if [[ ${KELVARN_TEST_RELIABILITY:-0} == 1 ]]; then
+  if [[ ${KELVARN_TEST_RELIABILITY:-1} != 0 ]]; then
     run_layer reliability env KELVARN_TEST_DISPLAY="$e2e_display" tests/reliability/run
   fi
 else
