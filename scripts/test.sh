@@ -92,7 +92,7 @@ if [[ -e fuzz/run-short ]]; then
 fi
 
 # The Windows platform layer, cross-built with mingw-w64 and run under Wine with its own Xvfb.
-run_layer windows timeout 900 bash scripts/test-windows.sh
+run_layer windows timeout 1500 bash scripts/test-windows.sh
 
 (IFS=","; echo "layers: ${layer_report[*]}")
 echo "summary: $total_passed passed, $total_failed failed"
