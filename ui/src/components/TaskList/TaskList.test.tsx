@@ -1,12 +1,11 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
 import { useState } from 'preact/hooks';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Task } from '../../state/types';
 import { TaskList } from './TaskList';
+import { startsRun } from './taskChunks';
 
 afterEach(cleanup);
-
-const task = (id: string, done = false): Task => ({ id, text: id.toUpperCase(), done });
 
 // Keeps the list like the root does, and records every array handed over.
 function setup(initial: Task[]) {
@@ -24,7 +23,7 @@ function setup(initial: Task[]) {
     );
   }
   const view = render(<Harness />);
-  const rows = () => Array.from(view.container.querySelectorAll('li'));
+  const rows = () => Array.from(view.container.querySelectorAll('.task-row'));
   const shown = () => rows().map((row) => row.querySelector('.task-row__text')?.textContent);
   const row = (text: string) => rows().find((r) => r.textContent?.includes(text))!;
   const last = () => changes[changes.length - 1];
@@ -37,7 +36,27 @@ function typeInto(input: HTMLInputElement, text: string) {
   fireEvent.input(input, { target: { value: text } });
 }
 
-describe('TaskList', () => {
+// The rows are drawn in runs split at tasks whose ids hash to a boundary. Every test runs twice:
+// with ids that start no run (all rows in one run) and with ids that each start one (every row
+// in a run of its own), so that ticking, editing and dragging across runs are covered as well.
+function letterIds(starts: boolean): Map<string, string> {
+  const ids = new Map<string, string>();
+  for (let n = 0; ids.size < 26; n++) {
+    const id = `k${n}`;
+    if (startsRun({ id, text: '', done: false }) === starts) ids.set(String.fromCharCode(97 + ids.size), id);
+  }
+  return ids;
+}
+
+describe.each([
+  ['all in one run', false],
+  ['each in a run of its own', true],
+])('TaskList, rows %s', (_layout, starts) => {
+  const ids = letterIds(starts);
+  // A task named by a letter, shown as the letter in upper case.
+  const task = (name: string, done = false): Task => ({ id: ids.get(name)!, text: name.toUpperCase(), done });
+  const texts = (tasks: Task[]) => tasks.map((x) => x.text);
+
   it('shows the header count of open tasks and the empty text', () => {
     const empty = setup([]);
     expect(screen.getByText('No tasks yet')).toBeTruthy();
@@ -46,6 +65,19 @@ describe('TaskList', () => {
     setup([task('a', true), task('b'), task('c')]);
     expect(screen.getByText('2 left')).toBeTruthy();
     expect(screen.queryByText('No tasks yet')).toBeNull();
+  });
+
+  it('exposes one list whose items are the rows in display order, with their checked state', () => {
+    const t = setup([task('a'), task('b', true), task('c'), task('d')]);
+    const items = within(screen.getByRole('list')).getAllByRole('listitem');
+    expect(items).toEqual(t.rows());
+    expect(t.shown()).toEqual(['A', 'C', 'D', 'B']);
+    const boxes = (checked: boolean) =>
+      screen.getAllByRole('checkbox', { checked }).map((box) => box.getAttribute('aria-label'));
+    expect(boxes(true)).toEqual(['B']);
+    expect(boxes(false)).toEqual(['A', 'C', 'D']);
+    // One run for the open rows and one for the done ones, or one for each row.
+    expect(t.view.container.querySelectorAll('.task-chunk')).toHaveLength(starts ? 4 : 2);
   });
 
   it('adds a trimmed task with Enter and clears the field', () => {
@@ -75,7 +107,7 @@ describe('TaskList', () => {
     expect(t.shown()).toEqual(['B', 'C', 'A']);
     expect(box().getAttribute('aria-checked')).toBe('true');
     expect(box().textContent).toBe('✓');
-    expect(t.last().map((x) => x.id)).toEqual(['a', 'b', 'c']);
+    expect(texts(t.last())).toEqual(['A', 'B', 'C']);
     fireEvent.click(box());
     expect(t.shown()).toEqual(['A', 'B', 'C']);
   });
@@ -94,19 +126,20 @@ describe('TaskList', () => {
       return input;
     }
 
+    // The second task, so that with a run per row the field is in a run other than the first.
     it.each([
-      ['Enter', '  renamed  ', ['renamed', 'B']],
-      ['Enter', '   ', ['B']],
-      ['blur', 'by blur', ['by blur', 'B']],
-      ['blur', '', ['B']],
+      ['Enter', '  renamed  ', ['A', 'renamed', 'C']],
+      ['Enter', '   ', ['A', 'C']],
+      ['blur', 'by blur', ['A', 'by blur', 'C']],
+      ['blur', '', ['A', 'C']],
     ])('commits on %s with %j', (how, text, want) => {
-      const t = setup([task('a'), task('b')]);
-      const input = startEditing(t, 'A');
+      const t = setup([task('a'), task('b'), task('c')]);
+      const input = startEditing(t, 'B');
       typeInto(input, text);
       if (how === 'Enter') fireEvent.keyDown(input, { key: 'Enter' });
       else fireEvent.focusOut(input);
       expect(t.changes).toHaveLength(1);
-      expect(t.last().map((x) => x.text)).toEqual(want);
+      expect(texts(t.last())).toEqual(want);
       expect(t.view.container.querySelector('.task-row__edit')).toBeNull();
     });
 
@@ -122,22 +155,24 @@ describe('TaskList', () => {
   });
 
   describe('drag and drop', () => {
+    // The pointer passes over the dragged row first; only the row under it stays highlighted.
     function drag(t: ReturnType<typeof setup>, from: string, onto: string) {
       fireEvent.dragStart(t.row(from));
+      fireEvent.dragOver(t.row(from));
       fireEvent.dragOver(t.row(onto));
-      expect(t.row(onto).classList.contains('is-drag-over')).toBe(true);
+      expect(Array.from(t.view.container.querySelectorAll('.is-drag-over'))).toEqual([t.row(onto)]);
       fireEvent.drop(t.row(onto));
     }
     const abcd = () => [task('a'), task('b'), task('c'), task('d')];
 
     it.each([
-      ['A onto C', abcd(), 'A', 'C', ['b', 'c', 'a', 'd']],
-      ['D onto B', abcd(), 'D', 'B', ['a', 'd', 'b', 'c']],
-      ['C onto A with B done', [task('a'), task('b', true), task('c')], 'C', 'A', ['c', 'a', 'b']],
+      ['A onto C', abcd(), 'A', 'C', ['B', 'C', 'A', 'D']],
+      ['D onto B', abcd(), 'D', 'B', ['A', 'D', 'B', 'C']],
+      ['C onto A with B done', [task('a'), task('b', true), task('c')], 'C', 'A', ['C', 'A', 'B']],
     ])('%s reorders by stored position', (_name, tasks, from, onto, want) => {
       const t = setup(tasks);
       drag(t, from, onto);
-      expect(t.last().map((x) => x.id)).toEqual(want);
+      expect(texts(t.last())).toEqual(want);
       expect(t.view.container.querySelector('.is-drag-over')).toBeNull();
     });
 

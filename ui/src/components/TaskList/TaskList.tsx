@@ -3,17 +3,11 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { newId } from '../../state/newId';
 import type { Task } from '../../state/types';
 import { TaskAddField } from './TaskAddField';
-import { TaskRow } from './TaskRow';
+import { TaskChunk } from './TaskChunk';
 import type { TaskRowActions } from './TaskRow';
-import {
-  addTask,
-  commitTaskText,
-  deleteTask,
-  displayOrder,
-  moveTask,
-  openCount,
-  toggleTask,
-} from './taskOps';
+import { chunkTasks } from './taskChunks';
+import type { TaskChunk as Chunk } from './taskChunks';
+import { addTask, commitTaskText, deleteTask, moveTask, openCount, toggleTask } from './taskOps';
 import './TaskList.css';
 
 export interface TaskListProps {
@@ -80,8 +74,13 @@ function TaskListView({ tasks, onChange }: TaskListProps) {
     return { rowActions, add };
   }, []);
 
-  const shown = useMemo(() => displayOrder(tasks), [tasks]);
+  // Runs whose tasks did not change keep their arrays from the last render, and so skip it.
+  const chunksRef = useRef<Chunk[]>([]);
+  const chunks = useMemo(() => chunkTasks(tasks, chunksRef.current), [tasks]);
+  chunksRef.current = chunks;
   const left = useMemo(() => openCount(tasks), [tasks]);
+  const inChunk = (chunk: Chunk, id: string | null) =>
+    id !== null && chunk.tasks.some((task) => task.id === id) ? id : null;
 
   return (
     <div class="task-list">
@@ -90,20 +89,20 @@ function TaskListView({ tasks, onChange }: TaskListProps) {
         <span class="task-list__count text-xxs">{left} left</span>
       </div>
       <div class="task-list__scroll">
-        {shown.length === 0 ? (
+        {chunks.length === 0 ? (
           <p class="task-list__empty">No tasks yet</p>
         ) : (
-          <ul class="task-list__items">
-            {shown.map((task) => (
-              <TaskRow
-                key={task.id}
-                task={task}
-                editing={task.id === editingId}
-                dragOver={task.id === dragOverId}
+          <div class="task-list__items" role="list">
+            {chunks.map((chunk) => (
+              <TaskChunk
+                key={chunk.key}
+                tasks={chunk.tasks}
+                editingId={inChunk(chunk, editingId)}
+                dragOverId={inChunk(chunk, dragOverId)}
                 actions={actions.rowActions}
               />
             ))}
-          </ul>
+          </div>
         )}
       </div>
       <TaskAddField onAdd={actions.add} />

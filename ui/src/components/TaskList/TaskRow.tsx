@@ -23,13 +23,14 @@ export interface TaskRowProps {
   actions: TaskRowActions;
 }
 
-function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) {
+export function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) {
   const classes = ['task-row', 'transition-fast'];
   if (task.done) classes.push('is-done');
   if (dragOver) classes.push('is-drag-over');
   return (
-    <li
+    <div
       class={classes.join(' ')}
+      role="listitem"
       draggable={!editing}
       onDragStart={(event) => actions.dragStart(task.id, event)}
       onDragOver={(event) => actions.dragOver(task.id, event)}
@@ -70,7 +71,7 @@ function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) {
       >
         ✕
       </button>
-    </li>
+    </div>
   );
 }
 
