@@ -29,7 +29,10 @@ const value = (depth) => {
     default: { let v = 0; for (let i = int(3000); i > 0; --i) v = [v]; return v; }
   }
 };
-const inside = () => folder + '/' + pick(['a', 'b/c', 'd e', text(5).replace(/\\u0000/g, '')]);
+// Random pieces can join into a ".." segment ("..", or "." twice): such a path leaves the folder,
+// which the folder commands rightly allow, so it is taken out here.
+const below = (path) => path.split('/').filter((part) => part !== '..').join('/');
+const inside = () => folder + '/' + below(pick(['a', 'b/c', 'd e', text(5).replace(/\\u0000/g, '')]));
 const name_arg = () => pick(['n.txt', '../escape', '..', '.', 'x/../../y', '/etc/evil', text(8), 'ok']);
 const args_for = (command) => {
   if (rnd() < 0.3) return value(0);
