@@ -16,10 +16,11 @@ function renderPad(text: string, activeHolster: Holster | null = inbox) {
 
 const saveButton = () => screen.getByRole('button', { name: /→|Save to holster/ });
 
-// Counts writes to the text area's value, which relays the whole text out in the webview.
+// Counts writes to the text area's value, which relays the whole text out in the webview, and
+// those made while the area is in the page.
 function countValueWrites(area: HTMLTextAreaElement) {
   const proto = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!;
-  const writes = { count: 0 };
+  const writes = { count: 0, shown: 0 };
   Object.defineProperty(area, 'value', {
     configurable: true,
     get() {
@@ -27,6 +28,7 @@ function countValueWrites(area: HTMLTextAreaElement) {
     },
     set(value: string) {
       writes.count++;
+      if (this.isConnected) writes.shown++;
       proto.set!.call(this, value);
     },
   });
@@ -64,6 +66,32 @@ describe('Scratchpad text', () => {
     expect(area.value).toBe('loaded');
     rerender(<Scratchpad {...props} text="typed" />);
     expect(area.value).toBe('typed');
+  });
+
+  // A value written while the area is shown costs a full layout on every later key in WebKit.
+  it.each([
+    ['with the focus and a selection', true],
+    ['without the focus', false],
+  ])('writes text from elsewhere into the area out of the page, %s', (_case, focused) => {
+    const { area, props, rerender } = renderPad('first text');
+    const other = document.body.appendChild(document.createElement('input'));
+    if (focused) {
+      area.focus();
+      area.setSelectionRange(2, 5, 'backward');
+    } else {
+      other.focus();
+    }
+    const writes = countValueWrites(area);
+    rerender(<Scratchpad {...props} text="loaded from elsewhere" />);
+    expect(writes).toEqual({ count: 1, shown: 0 });
+    expect(area.value).toBe('loaded from elsewhere');
+    // The same element, back in its place between the header and the buttons.
+    expect(screen.getByPlaceholderText('Notes, prompts, API keys, thoughts...')).toBe(area);
+    expect(area.previousElementSibling?.className).toBe('scratchpad-header');
+    expect(area.nextElementSibling?.className).toBe('scratchpad-actions');
+    expect(document.activeElement).toBe(focused ? area : other);
+    if (focused) expect([area.selectionStart, area.selectionEnd, area.selectionDirection]).toEqual([2, 5, 'backward']);
+    other.remove();
   });
 });
 

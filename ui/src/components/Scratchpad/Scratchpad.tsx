@@ -13,6 +13,29 @@ export interface ScratchpadProps {
 
 const hasContent = (text: string) => /\S/.test(text);
 
+// A text area given its value while it is shown holds the text in a form that WebKit lays out
+// again whole on every key: at 100 KB a key then costs about twice what it costs in a text area
+// that was filled before it was shown. So a new value goes in while the element is out of the
+// document; the element, its place, its focus and its selection stay the same.
+function writeDetached(area: HTMLTextAreaElement, text: string) {
+  const parent = area.parentNode;
+  if (parent === null) {
+    area.value = text;
+    return;
+  }
+  const next = area.nextSibling;
+  const focused = area.ownerDocument.activeElement === area;
+  const { selectionStart, selectionEnd, selectionDirection, scrollTop } = area;
+  parent.removeChild(area);
+  area.value = text;
+  parent.insertBefore(area, next);
+  if (focused) {
+    area.focus({ preventScroll: true });
+    area.setSelectionRange(selectionStart, selectionEnd, selectionDirection ?? undefined);
+    area.scrollTop = scrollTop;
+  }
+}
+
 function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: ScratchpadProps) {
   const areaRef = useRef<HTMLTextAreaElement>(null);
   // The text area is left uncontrolled: writing a large value back into it on every keystroke
@@ -21,7 +44,7 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   useLayoutEffect(() => {
     const area = areaRef.current;
     if (!area || text === shownRef.current) return;
-    if (area.value !== text) area.value = text;
+    if (area.value !== text) writeDetached(area, text);
     shownRef.current = text;
   }, [text]);
 
