@@ -14,7 +14,7 @@ import { Clipboard } from '../../tests/e2e/lib/clipboard.mjs';
 import { ensure_display, release_display } from '../../tests/e2e/lib/display.mjs';
 import { REPO_ROOT, make_user_dirs } from '../../tests/e2e/lib/paths.mjs';
 import { wait_until } from '../../tests/e2e/lib/processes.mjs';
-import { write_app_data } from '../../tests/e2e/lib/runs.mjs';
+import { read_app_data, write_app_data } from '../../tests/e2e/lib/runs.mjs';
 import { median, row } from '../bridge/table.mjs';
 import * as timing from './page_timing.mjs';
 
@@ -64,6 +64,12 @@ async function typing_figures(text) {
   const run = await start_with({ tasks: tasks(1000), scratchpad: text });
   try {
     const app_ms = median(await run.app.script(timing.TYPE_KEYS, '.scratchpad-text', REPEATS));
+    // The program's save of the typed text comes 800 ms after the last key; it must not land
+    // in the middle of the baseline's keys.
+    await wait_until(() => read_app_data(run.dirs)?.scratchpad?.length === text.length + REPEATS, {
+      timeout_ms: 20000,
+      what: 'the typed text to be saved',
+    });
     await run.app.script(timing.BARE_TEXTAREA, text);
     const bare_ms = median(await run.app.script(timing.TYPE_KEYS, '#bare', REPEATS));
     return { app_ms, bare_ms };
