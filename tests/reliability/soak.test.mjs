@@ -160,7 +160,7 @@ test(`a ${SECONDS} s soak of scripted use keeps memory flat after its warm-up`, 
     clearInterval(timer);
     samples.push(sample_memory(app.pid));
     const mb = (kb) => (kb / 1024).toFixed(0);
-    const curves = { pss: memory_curve(samples, 'pss_kb', WARM_UP_SHARE), rss: memory_curve(samples, 'rss_kb', WARM_UP_SHARE) };
+    const curves = Object.fromEntries(['pss', 'rss', 'private'].map((name) => [name, memory_curve(samples, `${name}_kb`, WARM_UP_SHARE)]));
     figure('soak', `${SECONDS} s, ${rounds} rounds, ${operations} operations, ${samples.length} samples of ${samples.at(-1).processes} processes`);
     for (const [name, c] of Object.entries(curves)) {
       figure(`soak ${name} (MB)`, `start ${mb(c.start)}, warm-up ${mb(c.warm)}, end ${mb(c.end)}, max ${mb(c.max)}, growth ${c.growth_percent.toFixed(1)} %`);

@@ -1,6 +1,7 @@
 // Memory of the program and every process it started (the engine's web and network processes),
 // read from /proc/<pid>/smaps_rollup: RSS counts shared pages once per process, PSS shares them
-// out, so the PSS sum is what the program really costs the machine.
+// out, so the PSS sum is what the program really costs the machine. PSS also moves when other
+// programs map the same libraries; the private dirty pages (heaps) are the processes' own alone.
 import { readFileSync } from 'node:fs';
 import { child_pids, process_name } from '../../e2e/lib/processes.mjs';
 
@@ -14,9 +15,9 @@ function rollup(pid) {
   try {
     const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)?.[1] ?? 0);
-    return { rss_kb: field('Rss'), pss_kb: field('Pss') };
+    return { rss_kb: field('Rss'), pss_kb: field('Pss'), private_kb: field('Private_Dirty') };
   } catch {
-    return { rss_kb: 0, pss_kb: 0 }; // the process ended while we looked
+    return { rss_kb: 0, pss_kb: 0, private_kb: 0 }; // the process ended while we looked
   }
 }
 
@@ -24,11 +25,12 @@ function rollup(pid) {
 // `by_name`, so that a growth can be put down to the program or to one of the engine's processes.
 export function sample_memory(pid) {
   const pids = process_tree(pid);
-  const sample = { at_ms: Date.now(), processes: pids.length, rss_kb: 0, pss_kb: 0, by_name: {} };
+  const sample = { at_ms: Date.now(), processes: pids.length, rss_kb: 0, pss_kb: 0, private_kb: 0, by_name: {} };
   for (const each of pids) {
-    const { rss_kb, pss_kb } = rollup(each);
+    const { rss_kb, pss_kb, private_kb } = rollup(each);
     sample.rss_kb += rss_kb;
     sample.pss_kb += pss_kb;
+    sample.private_kb += private_kb;
     const name = process_name(each) ?? String(each);
     sample.by_name[name] = (sample.by_name[name] ?? 0) + pss_kb;
   }
