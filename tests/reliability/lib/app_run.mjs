@@ -23,7 +23,7 @@ export async function launch_with_retry(options = {}) {
 
 export { app_test as program_test };
 
-const SERIES_ATTEMPTS = 4;
+const SERIES_ATTEMPTS = 6;
 
 export class RunSeries {
   constructor(dirs) {
@@ -45,7 +45,8 @@ export class RunSeries {
 
   // Starts the program, runs `body(app)` and ends the program (if the body has not killed it).
   // A start that fails is tried again on a fresh driver: the driver now and then refuses a
-  // session right after the previous program died.
+  // session right after the previous program died, in bursts that once outlasted four tries
+  // 700 kills into a long loop on a loaded machine.
   async run(body) {
     let app = null;
     for (let attempt = 1; app === null; ++attempt) {
@@ -55,7 +56,7 @@ export class RunSeries {
         if (attempt >= SERIES_ATTEMPTS) throw error;
         this.restarts += 1;
         await this.shared.stop();
-        await sleep(500 * attempt);
+        await sleep(1500 * attempt);
         this.shared = await start_shared_driver(this.dirs);
       }
     }
