@@ -1,12 +1,6 @@
-// Large states whose every part names their number, built the same way in the page and here, so
-// that a file left by a killed save can be compared whole against the state before and after.
-
-// Defines window.__rel_state in the page.
-export const NUMBERED_STATE_SCRIPT = `
-  window.__rel_state = (seq, tasks, pad) => ({
-    tasks: Array.from({ length: tasks }, (_, i) => ({ id: 't' + i, text: 'task ' + i + ' of state ' + seq, done: (i + seq) % 3 === 0 })),
-    holsters: [], scratchpad: String(seq % 10).repeat(pad), activeHolsterId: null,
-    sectionHeights: [33, 33, 34], fontSize: 13, seq });`;
+// Large states whose every part names their number, built by the same function in the page and
+// here, so that a file left by a killed save can be compared whole against the state before and
+// after.
 
 export function numbered_state(seq, tasks, pad) {
   return {
@@ -23,6 +17,9 @@ export function numbered_state(seq, tasks, pad) {
     seq,
   };
 }
+
+// Defines window.__rel_state in the page: the same function, from its own source.
+export const NUMBERED_STATE_SCRIPT = `window.__rel_state = ${numbered_state.toString()};`;
 
 // Sets `key` to state `seq` and saves, through the bridge calls the interface makes; resolves
 // (asynchronously) with how long the set and the save took, in ms. Arguments: key, seq, tasks,
