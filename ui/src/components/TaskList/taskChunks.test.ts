@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Task } from '../../state/types';
 import { CHUNK_CAP, chunkTasks } from './taskChunks';
 import type { TaskChunk } from './taskChunks';
-import { addTask, commitTaskText, deleteTask, displayOrder, moveTask, toggleTask } from './taskOps';
+import { addTask, commitTaskText, deleteTask, displayGroups, moveTask, toggleTask } from './taskOps';
 
 const task = (id: string, done = false): Task => ({ id, text: id.toUpperCase(), done });
 const many = (count: number, doneEvery = 0): Task[] =>
@@ -19,7 +19,7 @@ describe('chunkTasks', () => {
     ['a repeated id', [task('x'), task('x', true), task('x'), task('x')]],
   ])('shows %s in display order, in non-empty runs with distinct keys', (_name, tasks) => {
     const chunks = chunkTasks(tasks);
-    expect(flat(chunks)).toEqual(displayOrder(tasks));
+    expect(flat(chunks)).toEqual(displayGroups(tasks).flat());
     expect(chunks.every((chunk) => chunk.tasks.length > 0)).toBe(true);
     expect(new Set(chunks.map((chunk) => chunk.key)).size).toBe(chunks.length);
   });
@@ -52,7 +52,7 @@ describe('chunkTasks', () => {
     const changed = after.filter((chunk) => !kept.has(chunk.tasks));
     expect(changed.length).toBeGreaterThan(0);
     expect(changed.length).toBeLessThanOrEqual(most);
-    expect(flat(after)).toEqual(displayOrder(change(base)));
+    expect(flat(after)).toEqual(displayGroups(change(base)).flat());
   });
 
   it('keeps every run when nothing changed', () => {

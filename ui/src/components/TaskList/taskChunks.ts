@@ -1,4 +1,5 @@
 import type { Task } from '../../state/types';
+import { displayGroups } from './taskOps';
 
 // The shown rows are grouped into runs, each its own element and its own memoised component, so
 // that adding, ticking or moving one task lays out and re-renders one or two runs instead of the
@@ -59,8 +60,9 @@ export function chunkTasks(
   previous: readonly TaskChunk[] = [],
 ): TaskChunk[] {
   const chunks: TaskChunk[] = [];
-  splitGroup(tasks.filter((task) => !task.done), 'open', chunks);
-  splitGroup(tasks.filter((task) => task.done), 'done', chunks);
+  const [open, done] = displayGroups(tasks);
+  splitGroup(open, 'open', chunks);
+  splitGroup(done, 'done', chunks);
   const before = new Map(previous.map((chunk) => [chunk.key, chunk.tasks]));
   for (const chunk of chunks) {
     const old = before.get(chunk.key);

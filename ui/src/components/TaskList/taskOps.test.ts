@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Task } from '../../state/types';
-import { addTask, commitTaskText, deleteTask, displayOrder, moveTask, openCount, toggleTask } from './taskOps';
+import { addTask, commitTaskText, deleteTask, displayGroups, moveTask, openCount, toggleTask } from './taskOps';
 
 const task = (id: string, done = false): Task => ({ id, text: id.toUpperCase(), done });
 const ids = (tasks: Task[]) => tasks.map((t) => t.id).join(',');
@@ -26,10 +26,12 @@ describe('moveTask', () => {
   });
 });
 
-describe('displayOrder and openCount', () => {
+describe('displayGroups and openCount', () => {
   it('lists open tasks in stored order, then done ones in stored order', () => {
     const tasks = [task('a', true), task('b'), task('c', true), task('d')];
-    expect(ids(displayOrder(tasks))).toBe('b,d,a,c');
+    const [open, done] = displayGroups(tasks);
+    expect(ids(open)).toBe('b,d');
+    expect(ids(done)).toBe('a,c');
     expect(openCount(tasks)).toBe(2);
   });
 

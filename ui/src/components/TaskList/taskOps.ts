@@ -35,9 +35,9 @@ export function moveTask(tasks: readonly Task[], draggedId: string, targetId: st
   return moved;
 }
 
-// Open tasks first, then done ones, each group in stored order.
-export function displayOrder(tasks: readonly Task[]): Task[] {
-  return [...tasks.filter((task) => !task.done), ...tasks.filter((task) => task.done)];
+// The two groups of the shown order, each in stored order: the open tasks, then the done ones.
+export function displayGroups(tasks: readonly Task[]): [open: Task[], done: Task[]] {
+  return [tasks.filter((task) => !task.done), tasks.filter((task) => task.done)];
 }
 
 export function openCount(tasks: readonly Task[]): number {
