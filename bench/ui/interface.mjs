@@ -5,6 +5,7 @@
 //   Ctrl+V of the 4K screenshot to the save dialog, and Save to the flash message, vs libpng's
 //   default encode of the same pixels (bench_codec's baseline row).
 // Prints table rows: | figure | value | baseline | ratio | target |
+// Arguments pick parts: node bench/ui/interface.mjs paste
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
 import os from 'node:os';
@@ -121,22 +122,29 @@ function libpng_baseline_ms() {
   }
 }
 
+// The parts named on the command line (tasks, typing, paste), or all of them.
+const PARTS = process.argv.length > 2 ? new Set(process.argv.slice(2)) : new Set(['tasks', 'typing', 'paste']);
+
 async function main() {
   if (!process.env.KELVARN_BINARY) process.env.KELVARN_BINARY = path.join(build_dir, 'kelvarn');
   try {
-    const small = await task_figures(10);
-    const large = await task_figures(1000);
-    console.error(`tasks: 10 -> add ${small.add} tick ${small.tick}; 1000 -> add ${large.add} tick ${large.tick}`);
-    console.log(row('add a task to next frame, 1,000 tasks vs 10 (ms)', large.add, small.add, '<= 1.25'));
-    console.log(row('tick a task to next frame, 1,000 tasks vs 10 (ms)', large.tick, small.tick, '<= 1.25'));
-
-    const typing = await typing_figures('0123456789abcdef\n'.repeat(6024).slice(0, 102400));
-    console.log(row('scratchpad key to next frame, 100 KB, 1,000 tasks vs bare text area (ms)', typing.app_ms, typing.bare_ms, '<= 1.10'));
-
-    const pasted = await paste_in_folder();
-    const baseline = libpng_baseline_ms();
-    console.log(row('Ctrl+V to save dialog painted, 4K screenshot vs libpng default encode (ms)', pasted.to_dialog, baseline, '<= 0.6', 0));
-    console.log(row('Save to file written and flash shown, 4K screenshot vs libpng default encode (ms)', pasted.to_flash, baseline, '<= 0.3', 0));
+    if (PARTS.has('tasks')) {
+      const small = await task_figures(10);
+      const large = await task_figures(1000);
+      console.error(`tasks: 10 -> add ${small.add} tick ${small.tick}; 1000 -> add ${large.add} tick ${large.tick}`);
+      console.log(row('add a task to next frame, 1,000 tasks vs 10 (ms)', large.add, small.add, '<= 1.25'));
+      console.log(row('tick a task to next frame, 1,000 tasks vs 10 (ms)', large.tick, small.tick, '<= 1.25'));
+    }
+    if (PARTS.has('typing')) {
+      const typing = await typing_figures('0123456789abcdef\n'.repeat(6024).slice(0, 102400));
+      console.log(row('scratchpad key to next frame, 100 KB, 1,000 tasks vs bare text area (ms)', typing.app_ms, typing.bare_ms, '<= 1.10'));
+    }
+    if (PARTS.has('paste')) {
+      const pasted = await paste_in_folder();
+      const baseline = libpng_baseline_ms();
+      console.log(row('Ctrl+V to save dialog painted, 4K screenshot vs libpng default encode (ms)', pasted.to_dialog, baseline, '<= 0.6', 0));
+      console.log(row('Save to file written and flash shown, 4K screenshot vs libpng default encode (ms)', pasted.to_flash, baseline, '<= 0.3', 0));
+    }
   } finally {
     await release_display();
   }
