@@ -10,11 +10,11 @@
 #include "codec/limits.h"
 #include "codec/png_chunk_check.h"
 #include "codec/png_fast_decoder.h"
+#include "codec/png_signature.h"
 
 namespace kelvarn {
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Ancillary chunks (text, profiles) are bounded so that a hostile file cannot make the decoder
 // hold more than a few megabytes besides the image itself.
 constexpr std::size_t kChunkSizeLimit = std::size_t{8} << 20;
@@ -63,7 +63,7 @@ Result<void> check_size(const spng_ihdr& ihdr, std::size_t file_size) {
 }  // namespace
 
 Result<RgbaImage> decode_png_rgba8(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+  if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, 8) != 0) {
     return make_error("Not a PNG file");
   }
   if (auto fast = decode_png_rgba8_fast(bytes)) return std::move(*fast);

@@ -9,6 +9,7 @@
 
 #include "codec/big_endian.h"
 #include "codec/png_chunk_writer.h"
+#include "codec/png_signature.h"
 
 namespace kelvarn {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 constexpr int kCompressionLevel = 1;
 constexpr std::uint8_t kFilterUp = 2;
 constexpr std::size_t kIdatChunkBytes = std::size_t{1} << 22;
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t kMaxPngDimension = 0x7FFFFFFF;
 
 std::string dimensions_text(std::uint32_t width, std::uint32_t height) {
@@ -103,8 +103,9 @@ Result<void> PngRgbaEncoder::encode(std::uint32_t width, std::uint32_t height,
   ihdr[9] = 6;  // RGBA; compression, filter method and interlace stay 0
 
   const std::size_t idat_chunks = (zlib_size + kIdatChunkBytes - 1) / kIdatChunkBytes;
-  png.resize(sizeof kSignature + sizeof ihdr + zlib_size + (idat_chunks + 2) * kPngChunkOverhead);
-  std::uint8_t* out = std::copy(std::begin(kSignature), std::end(kSignature), png.data());
+  png.resize(sizeof kPngSignature + sizeof ihdr + zlib_size +
+             (idat_chunks + 2) * kPngChunkOverhead);
+  std::uint8_t* out = std::copy(std::begin(kPngSignature), std::end(kPngSignature), png.data());
   out = write_png_chunk(out, "IHDR", ihdr);
   for (std::size_t offset = 0; offset < zlib_size; offset += kIdatChunkBytes) {
     const std::size_t size = std::min(kIdatChunkBytes, zlib_size - offset);

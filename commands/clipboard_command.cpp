@@ -19,21 +19,28 @@ bool holds_all_pixels(const ClipboardImage& image) {
   return image.pixels.size() >= pixels * 4;
 }
 
+// Base64 needs no escaping, so the JSON string is the text between two quotes, written in place:
+// the image's text is by far the largest value the program sends.
+std::string json_base64(std::span<const std::uint8_t> png) {
+  std::string json;
+  json.reserve(base64_encoded_size(png.size()) + 2);
+  json.push_back('"');
+  base64_encode_append(png, json);
+  json.push_back('"');
+  return json;
+}
+
 }  // namespace
 
 Result<std::string> clipboard_image_json(const ClipboardImage& image) {
   if (!holds_all_pixels(image)) return make_error("Failed to construct image buffer");
+  // A screenshot usually arrives as the very PNG a fresh encode would make; encoding its pixels
+  // again would take most of the time between the key press and the dialog.
+  if (!image.png.empty()) return json_base64(image.png);
   Result<std::vector<std::uint8_t>> png =
       encode_png_rgba8(image.width, image.height, std::span<const std::uint8_t>(image.pixels));
   if (!png) return make_error(png.error());
-  // Base64 needs no escaping, so the JSON string is the text between two quotes, written in
-  // place: the image's text is by far the largest value the program sends.
-  std::string json;
-  json.reserve(base64_encoded_size(png->size()) + 2);
-  json.push_back('"');
-  base64_encode_append(*png, json);
-  json.push_back('"');
-  return json;
+  return json_base64(*png);
 }
 
 void get_clipboard_image(ClipboardReader* reader, Responder responder) {

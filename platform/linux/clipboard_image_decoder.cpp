@@ -7,13 +7,12 @@
 
 #include "codec/dib_decoder.h"
 #include "codec/limits.h"
-#include "codec/png_decoder.h"
+#include "codec/png_signature.h"
+#include "platform/clipboard_png.h"
 #include "platform/glib_ptr.h"
 
 namespace kelvarn {
 namespace {
-
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool fits_limit(std::uint64_t width, std::uint64_t height) {
   return width != 0 && height != 0 && width * height <= kMaxDecodedImageBytes / 4;
@@ -137,17 +136,17 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
   return std::nullopt;
 }
 
-Result<RgbaImage> decode_clipboard_image(const ClipboardImageTarget& target,
-                                         std::span<const std::uint8_t> bytes) {
+Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target,
+                                              std::span<const std::uint8_t> bytes) {
   switch (target.kind) {
     case ClipboardImageKind::Png:
       if (!has_png_signature(bytes))
         return make_error("The clipboard's PNG entry is not a PNG file");
-      return decode_png_rgba8(bytes);
+      return read_clipboard_png(bytes);
     case ClipboardImageKind::Bmp:
-      return decode_bmp_file_rgba8(bytes);
+      return pixels_only(decode_bmp_file_rgba8(bytes));
     case ClipboardImageKind::Pixbuf:
-      return decode_with_pixbuf(target.name, bytes);
+      return pixels_only(decode_with_pixbuf(target.name, bytes));
   }
   return make_error("The clipboard image kind is unknown");
 }

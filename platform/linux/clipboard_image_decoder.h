@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/rgba_image.h"
 #include "common/result.h"
+#include "platform/clipboard_reader.h"
 
 namespace kelvarn {
 
@@ -34,7 +34,7 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
 
 // Decodes the owner's bytes for the target. An entry that is present but not a picture of its
 // kind is a failure: some owners answer an image request with text.
-Result<RgbaImage> decode_clipboard_image(const ClipboardImageTarget& target,
-                                         std::span<const std::uint8_t> bytes);
+Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target,
+                                              std::span<const std::uint8_t> bytes);
 
 }  // namespace kelvarn

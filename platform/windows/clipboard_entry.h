@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "codec/rgba_image.h"
 #include "common/result.h"
+#include "platform/clipboard_reader.h"
 
 namespace kelvarn {
 
@@ -16,6 +16,7 @@ inline constexpr std::size_t kDibV5HeaderSize = 124;
 
 // Decodes the bytes of a "PNG" entry (a PNG file) or of a CF_DIBV5 entry (a bitmap without a file
 // header) into RGBA8, rows top to bottom.
-Result<RgbaImage> decode_clipboard_entry(ClipboardEntry entry, std::span<const std::uint8_t> bytes);
+Result<ClipboardImage> decode_clipboard_entry(ClipboardEntry entry,
+                                              std::span<const std::uint8_t> bytes);
 
 }  // namespace kelvarn

@@ -54,7 +54,7 @@ Reply paste(FakeClipboardReader& reader) {
 }
 
 ClipboardImage image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels) {
-  return ClipboardImage{width, height, std::move(pixels)};
+  return ClipboardImage{{width, height, std::move(pixels)}, {}};
 }
 
 TEST(GetClipboardImage, AReaderFailureResolvesNull) {
@@ -142,6 +142,16 @@ TEST(GetClipboardImage, TwoCallsWithTheSameImageGiveTheSameText) {
   const Reply second = paste(reader);
   EXPECT_TRUE(first.ok);
   EXPECT_EQ(first.body, second.body);
+}
+
+// The reader keeps a clipboard PNG that needs no re-encoding; it is handed on as it is.
+TEST(GetClipboardImage, AKeptPngFileIsSentAsItIs) {
+  ClipboardImage kept = image(1, 1, {1, 2, 3, 4});
+  kept.png = {0x89, 'P', 'N', 'G', 0, 0xFF};
+  FakeClipboardReader reader(kept);
+  const Reply reply = paste(reader);
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.body, "\"iVBORwD/\"");
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "codec/png_chunk_writer.h"
+#include "codec/png_decoder.h"
+#include "codec/png_encoder.h"
+
 namespace kelvarn {
 namespace {
 
@@ -53,12 +57,12 @@ TEST(DecodeClipboardImage, APngEntryThatIsNotAPngFails) {
   const ClipboardImageTarget png{"image/png", ClipboardImageKind::Png};
   for (const std::string& text : {std::string("just some text on the clipboard"), std::string(),
                                   std::string("\x89PNG\r\n\x1A", 7)}) {
-    Result<RgbaImage> image = decode_clipboard_image(png, bytes_of(text));
+    Result<ClipboardImage> image = decode_clipboard_image(png, bytes_of(text));
     ASSERT_FALSE(image.ok());
     EXPECT_EQ(image.error(), "The clipboard's PNG entry is not a PNG file");
   }
   // The signature alone is not enough: the decoder's own failure comes through.
-  Result<RgbaImage> damaged =
+  Result<ClipboardImage> damaged =
       decode_clipboard_image(png, bytes_of(std::string("\x89PNG\r\n\x1A\nrest", 12)));
   EXPECT_FALSE(damaged.ok());
 }
@@ -72,7 +76,8 @@ TEST(DecodeClipboardImage, ABmpFileIsReadTopDown) {
                                                        // padding
       0x03, 0x02, 0x01, 0,                             // top pixel
   };
-  Result<RgbaImage> image = decode_clipboard_image({"image/bmp", ClipboardImageKind::Bmp}, bmp);
+  Result<ClipboardImage> image =
+      decode_clipboard_image({"image/bmp", ClipboardImageKind::Bmp}, bmp);
   ASSERT_TRUE(image.ok()) << image.error();
   EXPECT_EQ(image->width, 1u);
   EXPECT_EQ(image->height, 2u);
@@ -116,7 +121,8 @@ TEST(DecodeClipboardImage, OtherFormatsGoThroughPixbufAsRgba8) {
                         Case{"png", "image/png", true}}) {
     const std::vector<std::uint8_t> bytes = saved_by_pixbuf(c.format, c.alpha);
     if (bytes.empty()) continue;  // this machine's GdkPixbuf cannot write it
-    Result<RgbaImage> image = decode_clipboard_image({c.mime, ClipboardImageKind::Pixbuf}, bytes);
+    Result<ClipboardImage> image =
+        decode_clipboard_image({c.mime, ClipboardImageKind::Pixbuf}, bytes);
     ASSERT_TRUE(image.ok()) << c.mime << ": " << image.error();
     ASSERT_EQ(image->width, 3u);
     ASSERT_EQ(image->height, 2u);
@@ -135,6 +141,43 @@ TEST(DecodeClipboardImage, OtherFormatsGoThroughPixbufAsRgba8) {
   EXPECT_GT(decoded, 0);
 }
 
+// A screenshot's PNG is already what the paste hands on, so it is kept instead of being encoded
+// again; any other PNG is not kept, and neither is one whose image data does not decode.
+TEST(DecodeClipboardImage, APngEntryKeepsItsFileOnlyWhenItIsRgba8AndDecodes) {
+  const ClipboardImageTarget png{"image/png", ClipboardImageKind::Png};
+  const std::vector<std::uint8_t> rgba = saved_by_pixbuf("png", true);
+  const std::vector<std::uint8_t> rgb = saved_by_pixbuf("png", false);
+  ASSERT_FALSE(rgba.empty());
+  ASSERT_FALSE(rgb.empty());
+
+  Result<ClipboardImage> kept = decode_clipboard_image(png, rgba);
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  ASSERT_FALSE(kept->png.empty());
+  Result<RgbaImage> again = decode_png_rgba8(kept->png);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(again->pixels, kept->pixels);
+  EXPECT_EQ(kept->pixels[3], 255);
+  EXPECT_EQ(kept->pixels[7], 195);  // the second pixel's alpha
+
+  Result<ClipboardImage> converted = decode_clipboard_image(png, rgb);
+  ASSERT_TRUE(converted.ok()) << converted.error();
+  EXPECT_TRUE(converted->png.empty());
+  EXPECT_EQ(converted->pixels.size(), 24u);
+
+  // Image data that fails to inflate, in a chunk whose checksum is right.
+  std::vector<std::uint8_t> pixels(32 * 32 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * i >> 3);
+  Result<std::vector<std::uint8_t>> file = encode_png_rgba8(32, 32, pixels);
+  ASSERT_TRUE(file.ok()) << file.error();
+  constexpr std::size_t kIdat = 33;  // signature and IHDR come first
+  const std::size_t length = (std::size_t{(*file)[kIdat + 2]} << 8) | (*file)[kIdat + 3];
+  ASSERT_EQ(std::string(file->begin() + kIdat + 4, file->begin() + kIdat + 8), "IDAT");
+  std::vector<std::uint8_t> data(file->begin() + kIdat + 8, file->begin() + kIdat + 8 + length);
+  for (std::size_t i = 2; i < data.size(); i += 3) data[i] ^= 0x5A;  // the zlib header stays
+  write_png_chunk(file->data() + kIdat, "IDAT", data);
+  EXPECT_FALSE(decode_clipboard_image(png, *file).ok());
+}
+
 TEST(DecodeClipboardImage, PixbufRefusesHostileBytes) {
   // A GIF whose screen claims 65535 x 65535 pixels, then nothing sensible.
   const std::vector<std::uint8_t> huge_gif = {
@@ -144,7 +187,8 @@ TEST(DecodeClipboardImage, PixbufRefusesHostileBytes) {
       {}, bytes_of("plain text, not a picture"), huge_gif, std::vector<std::uint8_t>(4096, 0xFF)};
   for (const char* mime : {"image/gif", "image/jpeg", "image/tiff", "image/x-no-such-format"}) {
     for (const auto& bytes : inputs) {
-      Result<RgbaImage> image = decode_clipboard_image({mime, ClipboardImageKind::Pixbuf}, bytes);
+      Result<ClipboardImage> image =
+          decode_clipboard_image({mime, ClipboardImageKind::Pixbuf}, bytes);
       EXPECT_FALSE(image.ok()) << mime << " accepted " << bytes.size() << " bytes";
     }
   }

@@ -42,7 +42,7 @@ TEST(ClipboardEntry, ShortOrDamagedEntriesAreFailures) {
       {ClipboardEntry::kPng, dib},
   };
   for (const auto& c : cases) {
-    Result<RgbaImage> decoded = decode_clipboard_entry(c.entry, c.bytes);
+    Result<ClipboardImage> decoded = decode_clipboard_entry(c.entry, c.bytes);
     EXPECT_FALSE(decoded) << c.bytes.size();
   }
   EXPECT_EQ(decode_clipboard_entry(ClipboardEntry::kDibV5, one_short).error(),

@@ -81,7 +81,7 @@ std::vector<std::uint8_t> bmp_file_of(const RgbaImage& image) {
   return bmp;
 }
 
-void expect_same_image(const Result<RgbaImage>& decoded, const RgbaImage& expected) {
+void expect_same_image(const Result<ClipboardImage>& decoded, const RgbaImage& expected) {
   ASSERT_TRUE(decoded) << decoded.error();
   EXPECT_EQ(decoded->width, expected.width);
   EXPECT_EQ(decoded->height, expected.height);

@@ -7,6 +7,7 @@
 
 #include "codec/rgba_image.h"
 #include "common/result.h"
+#include "platform/clipboard_reader.h"
 
 namespace kelvarn::windows_test {
 
@@ -23,6 +24,6 @@ std::vector<std::uint8_t> dibv5_of(const RgbaImage& image);
 std::vector<std::uint8_t> bmp_file_of(const RgbaImage& image);
 
 // A test expectation: the decoding succeeded and gave exactly these pixels.
-void expect_same_image(const Result<RgbaImage>& decoded, const RgbaImage& expected);
+void expect_same_image(const Result<ClipboardImage>& decoded, const RgbaImage& expected);
 
 }  // namespace kelvarn::windows_test

@@ -58,7 +58,7 @@ int expect(UINT format, const RgbaImage& expected) {
     print_formats();
     return 1;
   }
-  kelvarn::Result<RgbaImage> read = kelvarn::read_clipboard_image();
+  kelvarn::Result<kelvarn::ClipboardImage> read = kelvarn::read_clipboard_image();
   if (!read) {
     std::printf("read failed: %s\n", read.error().c_str());
     return 1;
