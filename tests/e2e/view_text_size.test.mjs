@@ -44,6 +44,31 @@ runs_test('the text-size menu sets the root font size, which persists', async (r
     assert.equal(await app.script(`return document.querySelector('${MENU} [title="Decrease text size"]').disabled`), false);
   });
 
+  // Buttons and rows fade every property; a new text size must not animate their sizes. The
+  // transitions are looked for as soon as the root's size has changed: they last only 0.1 s.
+  await t.test('a size change starts no size animations', async () => {
+    const animated = await app.script(
+      `const root = document.documentElement;
+       const before = root.style.fontSize;
+       return new Promise((resolve) => {
+         const paint = /(^|-)color$|^opacity$/;
+         const observer = new MutationObserver(() => {
+           if (root.style.fontSize === before) return;
+           observer.disconnect();
+           resolve(document.getAnimations()
+             .filter((a) => a instanceof CSSTransition && !paint.test(a.transitionProperty))
+             .map((a) => a.transitionProperty));
+         });
+         observer.observe(root, { attributes: true, attributeFilter: ['style'] });
+         document.querySelector(arguments[0]).click();
+       });`,
+      `${MENU} [title="Decrease text size"]`,
+    );
+    assert.deepEqual(animated, []);
+    await click(app, `${MENU} [title="17px"]`);
+    assert.equal(await wait_for_shown(app, root_size, '17px', 'the root font size 17px'), '17px');
+  });
+
   await t.test('a press elsewhere closes the menu', async () => {
     await click(app, 'textarea');
     assert.equal(await wait_for_shown(app, is_open, false, 'the menu to close'), false);
