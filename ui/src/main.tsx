@@ -3,5 +3,7 @@ import { render } from 'preact';
 import './styles/theme.css';
 import './styles/base.css';
 import { AppRoot } from './app/AppRoot';
+import { limitEditHistory } from './app/editHistory';
 
+limitEditHistory();
 render(<AppRoot />, document.getElementById('root')!);
