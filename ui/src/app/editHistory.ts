@@ -3,7 +3,7 @@
 // gone), and offers no way to trim them. Nothing here can undo them either: no key or menu item
 // is bound to the engine's undo. What drops them is a frame of the page being closed, so a blank
 // frame is added and removed at once; it loads nothing.
-export function forgetEditHistory(doc: Document = document): void {
+function forgetEditHistory(doc: Document = document): void {
   const frame = doc.createElement('iframe');
   frame.hidden = true;
   frame.setAttribute('aria-hidden', 'true');
