@@ -3,9 +3,34 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/local_origin.h"
 
+#include <cstring>
+#include <memory>
+
 namespace kelvarn::gtk {
 
 namespace {
+
+// The engine keeps a record of every key and mouse press it passes to the page, for the page's
+// whole life, unless it checks window.open() gestures itself: then a window.open() called during
+// a press drops all the records kept so far. New windows stay refused (on_decide_policy, and no
+// "create" handler), so the page's periodic call opens nothing (ui/src/app/inputRecords.ts).
+constexpr const char* kGestureCheckFeature = "VerifyWindowOpenUserGestureFromUIProcess";
+
+struct UnrefFeatureList {
+  void operator()(WebKitFeatureList* list) const { webkit_feature_list_unref(list); }
+};
+
+// An engine without the feature simply keeps its records; the program works the same.
+void enable_feature(WebKitSettings* settings, const char* identifier) {
+  std::unique_ptr<WebKitFeatureList, UnrefFeatureList> features(webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+    if (std::strcmp(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+      return;
+    }
+  }
+}
 
 // Only the local origin is ever shown; other addresses and new windows are refused.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -81,6 +106,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options, ScriptBridge& brid
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  enable_feature(settings.get(), kGestureCheckFeature);
 
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", options.context, "user-content-manager",

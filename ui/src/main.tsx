@@ -4,6 +4,8 @@ import './styles/theme.css';
 import './styles/base.css';
 import { AppRoot } from './app/AppRoot';
 import { limitEditHistory } from './app/editHistory';
+import { limitInputRecords } from './app/inputRecords';
 
 limitEditHistory();
+limitInputRecords();
 render(<AppRoot />, document.getElementById('root')!);
