@@ -1,7 +1,10 @@
 // A bare WebKitGTK window of the program's size showing a small static page: the yardstick
-// against which the program's start-up time and idle memory are measured.
+// against which the program's start-up time and idle memory are measured. With --text-field the
+// page is one focused text area filling the window, the yardstick for typing (bench/input).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <cstring>
 
 namespace {
 
@@ -11,6 +14,11 @@ constexpr const char* kPage =
     "<script>document.getElementById('root').textContent = 'ready';</script>"
     "</body></html>";
 
+constexpr const char* kTextFieldPage =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>Baseline</title></head>"
+    "<body style=\"margin:0\"><textarea autofocus style=\"box-sizing:border-box;width:100vw;"
+    "height:100vh\"></textarea></body></html>";
+
 constexpr int kWidth = 280;
 constexpr int kHeight = 900;
 
@@ -19,6 +27,7 @@ constexpr int kHeight = 900;
 int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
+  const bool text_field = argc > 1 && std::strcmp(argv[1], "--text-field") == 0;
 
   // Both widgets are owned by GTK: the window by the toolkit, the view by the window.
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -29,7 +38,7 @@ int main(int argc, char** argv) {
 
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, nullptr);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), text_field ? kTextFieldPage : kPage, nullptr);
 
   gtk_widget_show_all(window);
   gtk_main();

@@ -7,8 +7,8 @@ import path from 'node:path';
 import { ensure_display, release_display } from '../../tests/e2e/lib/display.mjs';
 import { make_user_dirs, user_env, REPO_ROOT } from '../../tests/e2e/lib/paths.mjs';
 import { start_session_bus } from '../../tests/e2e/lib/session_bus.mjs';
-import { start, stop, sleep, wait_until, is_alive } from '../../tests/e2e/lib/processes.mjs';
-import { process_tree, tree_memory } from './process_tree.mjs';
+import { start, sleep, wait_until } from '../../tests/e2e/lib/processes.mjs';
+import { end_tree, tree_memory } from './process_tree.mjs';
 import { median, row } from '../bridge/table.mjs';
 
 const build_dir = process.env.KELVARN_BUILD_DIR || path.join(REPO_ROOT, 'build');
@@ -19,17 +19,6 @@ const programs = {
   kelvarn: path.join(build_dir, 'kelvarn'),
   baseline: path.join(build_dir, 'bench', 'startup', 'bench_baseline_webview'),
 };
-
-async function end_tree(child) {
-  const pids = process_tree(child.pid);
-  await stop(child, 3000);
-  // The helpers end when their parent's connection closes; make sure of it.
-  try {
-    await wait_until(() => pids.every((pid) => !is_alive(pid)), { timeout_ms: 5000, what: 'helpers to end' });
-  } catch {
-    for (const pid of pids.filter(is_alive)) process.kill(pid, 'SIGKILL');
-  }
-}
 
 async function one_run(binary, display) {
   const dirs = make_user_dirs();

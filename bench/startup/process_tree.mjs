@@ -1,7 +1,7 @@
 // A program and all of its helper processes (WebKit's web and network processes, their
 // sandbox wrappers), and the memory that they hold together.
 import { readFileSync } from 'node:fs';
-import { child_pids } from '../../tests/e2e/lib/processes.mjs';
+import { child_pids, is_alive, stop, wait_until } from '../../tests/e2e/lib/processes.mjs';
 
 export function process_tree(root) {
   const found = [root];
@@ -25,4 +25,16 @@ export function tree_memory(root) {
     }
   }
   return { rss_kib: rss, pss_kib: pss, names };
+}
+
+// Stops a program and makes sure that its helpers are gone too: they end when their parent's
+// connection closes, or are killed after a while.
+export async function end_tree(child) {
+  const pids = process_tree(child.pid);
+  await stop(child, 3000);
+  try {
+    await wait_until(() => pids.every((pid) => !is_alive(pid)), { timeout_ms: 5000, what: 'helpers to end' });
+  } catch {
+    for (const pid of pids.filter(is_alive)) process.kill(pid, 'SIGKILL');
+  }
 }
