@@ -1,21 +1,5 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { limitEditHistory } from './editHistory';
-
-// Counts the frames added to and removed from the body while `act` runs.
-async function framesAddedAndRemoved(act: () => void) {
-  const seen = { added: 0, removed: 0 };
-  const observer = new MutationObserver((records) => {
-    for (const record of records) {
-      seen.added += [...record.addedNodes].filter((node) => node.nodeName === 'IFRAME').length;
-      seen.removed += [...record.removedNodes].filter((node) => node.nodeName === 'IFRAME').length;
-    }
-  });
-  observer.observe(document.body, { childList: true, subtree: true });
-  act();
-  await Promise.resolve();
-  observer.disconnect();
-  return seen;
-}
 
 let stop: (() => void) | undefined;
 afterEach(() => {
@@ -25,15 +9,13 @@ afterEach(() => {
 });
 
 // Puts the focus in the first element of `html`, types into it when asked (an input event, as
-// typing gives), then moves the focus to a button and counts the frames closed meanwhile.
-async function leave(html: string, { typed }: { typed: boolean }) {
+// typing gives), then moves the focus to a button.
+function leave(html: string, { typed }: { typed: boolean }) {
   document.body.innerHTML = `${html}<button id="elsewhere">x</button>`;
   const field = document.body.firstElementChild as HTMLElement;
   field.focus();
-  return framesAddedAndRemoved(() => {
-    if (typed) field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
-    document.getElementById('elsewhere')!.focus();
-  });
+  if (typed) field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+  document.getElementById('elsewhere')!.focus();
 }
 
 describe('limitEditHistory', () => {
@@ -42,21 +24,25 @@ describe('limitEditHistory', () => {
     ['a multi-line field typed into', '<textarea></textarea>', true, 1],
     ['a text field nothing was typed into', '<input type="text">', false, 0],
     ['a button', '<button>Add</button>', true, 0],
-  ])('leaving %s closes a blank frame %i time(s)', async (_what, html, typed, times) => {
-    stop = limitEditHistory();
-    const seen = await leave(html, { typed });
-    expect(seen).toEqual({ added: times, removed: times });
-    expect(document.querySelector('iframe')).toBeNull();
+  ])('leaving %s lets go of the edit history %i time(s)', (_what, html, typed, times) => {
+    const forget = vi.fn();
+    stop = limitEditHistory(document, forget);
+    leave(html, { typed });
+    expect(forget).toHaveBeenCalledTimes(times);
   });
 
-  it('closes a frame once for all that was typed before a field is left', async () => {
-    stop = limitEditHistory();
-    expect(await leave('<input type="text">', { typed: true })).toEqual({ added: 1, removed: 1 });
-    expect(await leave('<input type="text">', { typed: false })).toEqual({ added: 0, removed: 0 });
+  it('lets go once for all that was typed before a field is left', () => {
+    const forget = vi.fn();
+    stop = limitEditHistory(document, forget);
+    leave('<input type="text">', { typed: true });
+    leave('<input type="text">', { typed: false });
+    expect(forget).toHaveBeenCalledTimes(1);
   });
 
-  it('lets go of the document once stopped', async () => {
-    limitEditHistory()();
-    expect(await leave('<input type="text">', { typed: true })).toEqual({ added: 0, removed: 0 });
+  it('lets go of the document once stopped', () => {
+    const forget = vi.fn();
+    limitEditHistory(document, forget)();
+    leave('<input type="text">', { typed: true });
+    expect(forget).not.toHaveBeenCalled();
   });
 });
