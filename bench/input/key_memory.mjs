@@ -1,8 +1,9 @@
 // Memory that the window's own process keeps for every key press typed into a text field, for
 // the program and for a bare WebKitGTK window with one text area (bench/startup's baseline), both
 // sent the same real X key presses in the same run. The engine keeps a record of every key press
-// it forwards to the page for the page's whole life; this shows how much, and that the program
-// adds nothing of its own on top.
+// it forwards to the page for the page's whole life unless the page has it let go of them
+// (ui/src/app/inputRecords.ts); this shows how much the bare window keeps and what the program
+// keeps instead.
 // Prints table rows: | figure | value | baseline | ratio | target |
 //   KELVARN_BENCH_KEYS=N   key presses measured per program (default 20000)
 import { existsSync, readFileSync } from 'node:fs';
