@@ -12,6 +12,7 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
     activeHolsterId: string | null;
     onHolstersChange(holsters: Holster[]): void;
     onActiveChange(id: string | null): void;
+    onError(text: string): void;
   }) {
     const link = () => {
       props.onHolstersChange([...props.holsters, { id: 'new', name: 'New', path: '/new' }]);
@@ -22,6 +23,9 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
         <span data-testid="active">{String(props.activeHolsterId)}</span>
         <button onClick={link}>link</button>
         <button onClick={() => props.onActiveChange(null)}>deactivate</button>
+        <button onClick={() => props.onError('A folder name cannot contain / or \\')}>
+          refuse name
+        </button>
       </div>
     );
   },
@@ -403,6 +407,14 @@ describe('confirm steps', () => {
 });
 
 describe('flash message', () => {
+  it("shows the holster list's refusals as errors", async () => {
+    await start();
+    fireEvent.click(screen.getByText('refuse name'));
+    expect(flash()?.textContent).toBe('Error: A folder name cannot contain / or \\');
+    await tick(2000);
+    expect(flash()).toBeNull();
+  });
+
   it('gives a replacing message its own full 2 s without restarting the pulse', async () => {
     const results = ['Write failed: disk full', null];
     await start({

@@ -51,6 +51,7 @@ export function AppRoot() {
     (activeHolsterId: string | null) => updateAppData({ activeHolsterId }),
     [updateAppData],
   );
+  const onHolsterError = useCallback((text: string) => showFlash(`Error: ${text}`), [showFlash]);
   const onTextChange = useCallback(
     (scratchpad: string) => updateAppData({ scratchpad }),
     [updateAppData],
@@ -86,6 +87,7 @@ export function AppRoot() {
             activeHolsterId={activeHolsterId}
             onHolstersChange={onHolstersChange}
             onActiveChange={onActiveChange}
+            onError={onHolsterError}
           />
         </section>
         <SectionHandle index={1} onResizeStart={beginResize} />

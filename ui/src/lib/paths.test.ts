@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { joinPath, lastPathPart, separatorOf } from './paths';
+import { folderNameProblem, joinPath, lastPathPart, separatorOf } from './paths';
 
 describe('lastPathPart', () => {
   it.each([
@@ -32,5 +32,25 @@ describe('joinPath', () => {
     expect(separatorOf('D:\\Work')).toBe('\\');
     expect(separatorOf('D:\\Work/sub')).toBe('/');
     expect(separatorOf('Work')).toBe('/');
+  });
+});
+
+describe('folderNameProblem', () => {
+  const separator = 'A folder name cannot contain / or \\';
+  const dots = 'A folder name cannot be made of dots only';
+  it.each([
+    ['Invoices', null],
+    ['..hidden', null],
+    ['a..b', null],
+    ['name with spaces', null],
+    ['a/b', separator],
+    ['../up', separator],
+    ['C:\\Windows', separator],
+    ['trailing/', separator],
+    ['.', dots],
+    ['..', dots],
+    ['....', dots],
+  ])('%j gives %j', (name, problem) => {
+    expect(folderNameProblem(name)).toBe(problem);
   });
 });

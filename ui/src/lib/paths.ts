@@ -17,3 +17,13 @@ export function separatorOf(path: string): '\\' | '/' {
 export function joinPath(parent: string, name: string): string {
   return parent + separatorOf(parent) + name;
 }
+
+// Why a typed name cannot be a new folder inside the chosen parent, or null when it can. A
+// separator would make nested folders or leave the parent, and a name of dots only names the
+// parent or its parent ("." and "..", and on Windows any run of dots, whose trailing dots are
+// dropped).
+export function folderNameProblem(name: string): string | null {
+  if (name.includes('/') || name.includes('\\')) return 'A folder name cannot contain / or \\';
+  if (/^\.+$/.test(name)) return 'A folder name cannot be made of dots only';
+  return null;
+}

@@ -154,6 +154,40 @@ describe('creating a folder', () => {
     log.mockRestore();
   });
 
+  // A name that would nest folders or leave the chosen parent never reaches the dialog or the
+  // host; the user is told why and the form keeps the name to mend.
+  it.each([
+    ['a/b', 'A folder name cannot contain / or \\'],
+    ['../Elsewhere', 'A folder name cannot contain / or \\'],
+    ['..\\Elsewhere', 'A folder name cannot contain / or \\'],
+    ['Sub\\Inner', 'A folder name cannot contain / or \\'],
+    ['/', 'A folder name cannot contain / or \\'],
+    ['..', 'A folder name cannot be made of dots only'],
+    [' . ', 'A folder name cannot be made of dots only'],
+    ['...', 'A folder name cannot be made of dots only'],
+  ])('refuses the name %j', async (typed, message) => {
+    host.openFolderDialog.mockResolvedValue('/home/u/Work');
+    const { onHolstersChange, onError } = renderHolsters([]);
+    openCreateForm(typed);
+    fireEvent.keyDown(folderField(), { key: 'Enter' });
+    await settle();
+    expect(onError).toHaveBeenCalledWith(message);
+    expect(host.openFolderDialog).not.toHaveBeenCalled();
+    expect(host.createFolderPath).not.toHaveBeenCalled();
+    expect(onHolstersChange).not.toHaveBeenCalled();
+    expect(folderField().value).toBe(typed);
+  });
+
+  it.each(['..hidden', 'v1.2', 'a..b'])('accepts the name %j', async (typed) => {
+    host.openFolderDialog.mockResolvedValue('/home/u/Work');
+    const { state, onError } = renderHolsters([]);
+    openCreateForm(typed);
+    fireEvent.keyDown(folderField(), { key: 'Enter' });
+    await waitFor(() => expect(state.holsters).toHaveLength(1));
+    expect(host.createFolderPath).toHaveBeenCalledWith(`/home/u/Work/${typed}`);
+    expect(onError).not.toHaveBeenCalled();
+  });
+
   it('Escape closes the form and clears the name', () => {
     renderHolsters([]);
     openCreateForm('Half typed');

@@ -38,6 +38,7 @@ function renderMany() {
     activeHolsterId: 'h1' as string | null,
     onHolstersChange: vi.fn(),
     onActiveChange: vi.fn(),
+    onError: vi.fn(),
   };
   const view = render(<HolsterList {...props} />);
   const show = (change: Partial<typeof props>) => {

@@ -23,6 +23,7 @@ function renderList(holsters: Holster[], activeHolsterId: string | null = null) 
     activeHolsterId,
     onHolstersChange: vi.fn(),
     onActiveChange: vi.fn(),
+    onError: vi.fn(),
   };
   const view = render(<HolsterList {...props} />);
   const show = (next: Holster[]) => view.rerender(<HolsterList {...props} holsters={next} />);

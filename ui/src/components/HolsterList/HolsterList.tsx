@@ -1,7 +1,7 @@
 import { memo } from 'preact/compat';
 import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
 import { createFolderPath, openInExplorer } from '../../lib/commands';
-import { joinPath, lastPathPart } from '../../lib/paths';
+import { folderNameProblem, joinPath, lastPathPart } from '../../lib/paths';
 import { newId } from '../../state/newId';
 import type { Holster } from '../../state/types';
 import { AddHolsterFooter } from './AddHolsterFooter';
@@ -15,6 +15,8 @@ export interface HolsterListProps {
   activeHolsterId: string | null;
   onHolstersChange(holsters: Holster[]): void;
   onActiveChange(id: string | null): void;
+  // Shows the user why something they asked for was not done.
+  onError(text: string): void;
 }
 
 function HolsterListSection(props: HolsterListProps) {
@@ -50,6 +52,12 @@ function HolsterListSection(props: HolsterListProps) {
     async (typed: string) => {
       const name = typed.trim();
       if (name === '') return false;
+      // Refused before the dialog, and the form keeps the name for the user to mend.
+      const problem = folderNameProblem(name);
+      if (problem !== null) {
+        latest.current.onError(problem);
+        return false;
+      }
       const parent = await pickFolder();
       if (parent === null) return false;
       const path = joinPath(parent, name);

@@ -9,6 +9,7 @@ import { HolsterList } from './HolsterList';
 export function renderHolsters(initial: Holster[], activeId: string | null = null) {
   const onHolstersChange = vi.fn<(holsters: Holster[]) => void>();
   const onActiveChange = vi.fn<(id: string | null) => void>();
+  const onError = vi.fn<(text: string) => void>();
   const state = { holsters: initial, activeId };
 
   function Parent() {
@@ -28,12 +29,13 @@ export function renderHolsters(initial: Holster[], activeId: string | null = nul
           onActiveChange(id);
           setActive(id);
         }}
+        onError={onError}
       />
     );
   }
 
   const view = render(<Parent />);
-  return { ...view, state, onHolstersChange, onActiveChange };
+  return { ...view, state, onHolstersChange, onActiveChange, onError };
 }
 
 export function rowOf(name: string): HTMLElement {
