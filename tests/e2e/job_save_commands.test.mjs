@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { app_test } from './lib/app.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
 
@@ -111,6 +112,23 @@ app_test('the save and folder commands write exactly what they are given', async
       assert.deepEqual(outcome, { ok: false, e: 'Write failed: No such file or directory (os error 2)' }, command);
     }
     assert.equal(existsSync(path.join(root, 'gone')), false);
+  });
+
+  // A named pipe no one reads would hold the window's thread in the open for good: the call must
+  // be answered at once, the pipe left as it is, and the program go on answering.
+  await t.test('a named pipe in place of the file is refused at once', async () => {
+    const folder = fresh('named pipe');
+    execFileSync('mkfifo', [path.join(folder, 'notes.txt'), path.join(folder, 'shot.png')]);
+    const calls = [
+      ['save_text_to_folder', { folderPath: folder, filename: 'notes', content: 'x' }],
+      ['save_image_to_folder', { folderPath: folder, filename: 'shot', base64Data: 'AAEC' }],
+    ];
+    for (const [command, args] of calls) {
+      const outcome = await app.invoke(command, args);
+      assert.deepEqual(outcome, { ok: false, e: 'Write failed: The path names a named pipe, not a regular file' }, command);
+    }
+    assert.deepEqual(await app.invoke('path_exists', { path: folder }), { ok: true, v: true });
+    assert.deepEqual(files_in(folder), ['notes.txt', 'shot.png']);
   });
 
   for (const filename of REFUSED_NAMES) {

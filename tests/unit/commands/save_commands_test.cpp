@@ -94,6 +94,24 @@ TEST(SaveText, AFolderInPlaceOfTheFileFailsWithTheSystemsText) {
   EXPECT_EQ(reply.body, "Write failed: Is a directory (os error 21)");
 }
 
+// A named pipe no one reads would hold the window's thread in the open for good.
+TEST(SaveCommands, ANamedPipeInPlaceOfTheFileIsRefusedAtOnce) {
+  struct Case {
+    const char* command;
+    const char* pipe_name;
+  };
+  for (const Case& c :
+       {Case{"save_text_to_folder", "notes.txt"}, Case{"save_image_to_folder", "notes.png"}}) {
+    TempFolder folder;
+    const auto pipe = folder.path() / c.pipe_name;
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const Reply reply = save(c.command, folder.str(), "notes", "aGk=");
+    EXPECT_FALSE(reply.ok) << c.command;
+    EXPECT_EQ(reply.body, "Write failed: The path names a named pipe, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  }
+}
+
 TEST(SaveText, OverwritingKeepsTheFilesPermissions) {
   TempFolder folder;
   const auto file = folder.path() / "kept.txt";

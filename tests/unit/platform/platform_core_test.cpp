@@ -1,8 +1,12 @@
 // Files, folders and error texts, on a temporary folder.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "platform/folder_creation.h"
 #include "platform/os_error.h"
 #include "platform/path_probe.h"
+#include "tests/unit/atomic_file/file_size_limit.h"
 
 namespace kelvarn {
 namespace {
@@ -87,12 +92,65 @@ TEST(WriteFile, ReportsTheSystemsText) {
   EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
-TEST(WriteFile, ReportsAFullDisk) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+TEST(WriteFile, ReportsAFailedWrite) {
+  TempFolder folder;
   const std::vector<std::uint8_t> bytes(1000, 1);
-  Result<void> written = write_file("/dev/full", bytes);
+  testing::FileSizeLimit limit(100);
+  if (!limit.active()) GTEST_SKIP() << "the file size limit cannot be set here";
+  Result<void> written = write_file(folder / "big.bin", bytes);
   ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+  EXPECT_EQ(written.error(), "File too large (os error 27)");
+}
+
+// A named pipe with no reader would hold a plain open() for good; one with a reader would take the
+// bytes away. Both, a socket and a device are refused at once and left as they were.
+TEST(WriteFile, RefusesEverythingButARegularFile) {
+  TempFolder folder;
+  const std::string fifo = folder / "pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket_path = folder / "socket.txt";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(fifo, folder / "link-to-pipe.txt");
+
+  struct Case {
+    std::string path;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {socket_path, "The path names a socket, not a regular file"},
+      {"/dev/null", "The path names a device, not a regular file"},
+      {fifo, "The path names a named pipe, not a regular file"},
+      {folder / "link-to-pipe.txt", "The path names a named pipe, not a regular file"},
+  };
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  for (const Case& c : cases) {
+    Result<void> written = write_file(c.path, bytes);
+    ASSERT_FALSE(written.ok()) << c.path;
+    EXPECT_EQ(written.error(), c.error) << c.path;
+  }
+  ::close(listener);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// With a reader holding the pipe open an open() would succeed at once; the pipe is still refused
+// and the reader gets nothing.
+TEST(WriteFile, RefusesANamedPipeThatHasAReader) {
+  TempFolder folder;
+  const std::string fifo = folder / "pipe.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::vector<std::uint8_t> bytes = {1, 2, 3};
+  Result<void> written = write_file(fifo, bytes);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "The path names a named pipe, not a regular file");
+  char buffer[8];
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0);
+  ::close(reader);
 }
 
 TEST(PathExists, AnswersForEveryKindOfPath) {
