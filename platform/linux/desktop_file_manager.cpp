@@ -1,6 +1,7 @@
 #include "platform/linux/desktop_file_manager.h"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -36,11 +37,24 @@ Result<void> spawn_xdg_open(const std::string& uri) {
   return success();
 }
 
+// xdg-open, and many a folder handler, open a file they are given with the file's own program:
+// only a folder, or a path that is not there at all (the handler then shows its own message), may
+// be handed over.
+Result<void> check_folder_argument(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+    return make_error("The path names a file, not a folder");
+  }
+  return success();
+}
+
 }  // namespace
 
 Result<void> DesktopFileManager::open_folder(const std::string& path) {
   Result<std::string> uri = folder_uri(path);
   if (!uri) return make_error(uri.error());
+  Result<void> allowed = check_folder_argument(path);
+  if (!allowed) return allowed;
   Result<void> handler = launch_folder_handler(*uri);
   if (handler) return handler;
   Result<void> fallback = spawn_xdg_open(*uri);
