@@ -211,17 +211,21 @@ class StateReader {
   std::size_t pos_ = 0;
 };
 
+// Whole numbers in plain decimal form with a zero fraction (100000.0, never 1e+05); other values
+// in the shortest form that reads back to the same double.
 void append_number(std::string& out, double value) {
   if (!std::isfinite(value)) {
     out += "null";
     return;
   }
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  const std::string_view digits(buffer.data(),
-                                static_cast<std::size_t>(result.ptr - buffer.data()));
-  out += digits;
-  if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+  // Room for the longest plain form of a double: 309 digits, a sign and the ".0".
+  std::array<char, 320> buffer{};
+  const bool whole = std::trunc(value) == value;
+  const auto result = whole ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed)
+                            : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out.append(buffer.data(), result.ptr);
+  if (whole) out += ".0";
 }
 
 std::optional<std::string> read_small_file(const std::filesystem::path& file) {

@@ -121,8 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
                               {1640, 0, 280, 1080},
                               R"({"x":1640.0,"y":0.0,"width":280.0,"height":1080.0})"},
                       Written{"fractions",
-                              {0.1, -33.5, 1.0 / 3.0, 1e21},
-                              R"({"x":0.1,"y":-33.5,"width":0.3333333333333333,"height":1e+21})"},
+                              {0.1, -33.5, 1.0 / 3.0, 33.6046511627907},
+                              R"({"x":0.1,"y":-33.5,"width":0.3333333333333333,)"
+                              R"("height":33.6046511627907})"},
+                      // Whole numbers whose shortest form would have an exponent.
+                      Written{"whole_with_trailing_zeros",
+                              {100000, -1e6, 2e7, 1200000},
+                              R"({"x":100000.0,"y":-1000000.0,"width":20000000.0,)"
+                              R"("height":1200000.0})"},
+                      Written{"whole_and_large",
+                              {1e15, 2.5e15, 9007199254740993.0, 1e21},
+                              R"({"x":1000000000000000.0,"y":2500000000000000.0,)"
+                              R"("width":9007199254740992.0,"height":1000000000000000000000.0})"},
+                      Written{"small_fractions",
+                              {1e-7, -0.000015, 1234.5e-3, 0.5},
+                              R"({"x":1e-07,"y":-1.5e-05,"width":1.2345,"height":0.5})"},
                       Written{"negative_zero",
                               {-0.0, -7, 0, 1},
                               R"({"x":-0.0,"y":-7.0,"width":0.0,"height":1.0})"},
@@ -134,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowStateFormat, ReadsBackWhatItWrites) {
   for (const WindowState state :
        {WindowState{1640, 0, 280, 1080}, WindowState{-1919.5, 12.25, 0.1, 1e-7},
-        WindowState{2.5e15, -3e-300, 700, 33.6046511627907}}) {
+        WindowState{2.5e15, -3e-300, 700, 33.6046511627907},
+        WindowState{1e300, -1.7976931348623157e308, 100000, 4.9e-324}}) {
     const auto read = parse_window_state(format_window_state(state));
     ASSERT_TRUE(read.has_value()) << format_window_state(state);
     EXPECT_EQ(read->x, state.x);
