@@ -98,6 +98,17 @@ bool create_temporary(const std::filesystem::path& target, mode_t mode,
   return false;
 }
 
+Result<void> flush_folder(const std::filesystem::path& folder) {
+  const char* name = folder.empty() ? "." : folder.c_str();
+  const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return make_error(last_os_error_text());
+  const bool flushed = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!flushed) return make_error(os_error_text(error));
+  return success();
+}
+
 }  // namespace
 
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
@@ -150,10 +161,9 @@ Result<void> AtomicFileWriter::commit() {
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(last_os_error_text());
   temporary_.clear();
   ::close(std::exchange(lock_fd_, -1));
-  // The folder is not flushed: the file's bytes reached the disk before the rename and the rename
-  // is atomic, so a crash leaves the whole old or the whole new file. Only the rename's own
-  // durability is not promised: a power loss right after it may bring back the old file whole.
-  return success();
+  // The rename lives in the folder: until the folder reaches the disk, a power cut may bring the
+  // old file back after the save was reported done.
+  return flush_folder(target_.parent_path());
 }
 
 Result<void> AtomicFileWriter::usable() const {

@@ -19,8 +19,8 @@ namespace kelvarn {
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 // Creates the missing parent folders, writes the bytes to a fresh temporary file next to the
-// target, flushes it and renames it over the target. On failure the target is untouched, the
-// temporary file is gone and the error reads "<system text> (os error N)".
+// target, flushes it, renames it over the target and flushes the folder. On failure the target is
+// untouched, the temporary file is gone and the error reads "<system text> (os error N)".
 Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                    mode_t mode = kPrivateFileMode);
 
@@ -39,7 +39,9 @@ class AtomicFileWriter {
   // Writes the bytes through to the temporary file. After a failure the temporary file is gone,
   // and every later call gives the first error again.
   Result<void> append(std::string_view bytes);
-  // Flushes the temporary file and renames it over the target.
+  // Flushes the temporary file, renames it over the target and flushes the folder, so that the
+  // new file is on disk once this returns. A failed folder flush is reported, though the target
+  // already holds the new bytes.
   Result<void> commit();
 
  private:

@@ -1,5 +1,6 @@
-// Saving a large interface state through the store plug-in, against writing the same bytes with
-// a plain write and fsync in the same run. Prints medians in milliseconds.
+// Saving a large interface state through the store plug-in, against a plain durable replacement
+// of a file with the same bytes (temporary file, fsync, rename, fsync of the folder) in the same
+// run. Prints medians in milliseconds.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,17 +63,32 @@ kelvarn::Reply call(kelvarn::StorePlugin& plugin, const std::string& operation, 
   return reply;
 }
 
-bool plain_write(const fs::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+bool write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  return true;
+}
+
+bool flush_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
+}
+
+// The least a durable replacement of a file has to do: write a temporary file, flush it, rename
+// it over the file, flush the folder.
+bool durable_replace(const fs::path& file, const std::string& bytes) {
+  const fs::path temporary = file.string() + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) return false;
+  return ::rename(temporary.c_str(), file.c_str()) == 0 && flush_folder(file.parent_path());
 }
 
 double milliseconds(Clock::duration elapsed) {
@@ -130,7 +146,7 @@ int main() {
     const std::string save_args = "{\"rid\":" + loaded.body + "}";
 
     std::vector<double> store_ms;
-    std::vector<double> plain_ms;
+    std::vector<double> replace_ms;
     std::string bytes;
     const auto save_through_store = [&]() {
       const auto start = Clock::now();
@@ -139,34 +155,34 @@ int main() {
       if (!saved.ok) std::fprintf(stderr, "save failed: %s\n", saved.body.c_str());
       return saved.ok;
     };
-    const auto save_plainly = [&]() {
+    const auto replace_plainly = [&]() {
       const auto start = Clock::now();
-      const bool ok = plain_write(folder / "plain.json", bytes);
-      plain_ms.push_back(milliseconds(Clock::now() - start));
+      const bool ok = durable_replace(folder / "plain.json", bytes);
+      replace_ms.push_back(milliseconds(Clock::now() - start));
       return ok;
     };
-    // The first save gives the bytes that the plain write repeats; it is not counted.
+    // The first save gives the bytes that the plain replacement repeats; it is not counted.
     if (!save_through_store()) status = 1;
     store_ms.clear();
     {
       std::ifstream in(folder / "kelvarn.json", std::ios::binary);
       bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (status == 0 && !save_plainly()) status = 1;
-    plain_ms.clear();
+    if (status == 0 && !replace_plainly()) status = 1;
+    replace_ms.clear();
     for (int run = 0; run < kSaveRuns && status == 0; ++run) {
       const bool store_first = run % 2 == 0;
-      const bool ok = store_first ? save_through_store() && save_plainly()
-                                  : save_plainly() && save_through_store();
+      const bool ok = store_first ? save_through_store() && replace_plainly()
+                                  : replace_plainly() && save_through_store();
       if (!ok) status = 1;
     }
 
     if (status == 0) {
       const double value = median(store_ms);
-      const double baseline = median(plain_ms);
+      const double baseline = median(replace_ms);
       std::printf(
           "| store save, %d tasks + 1 MB scratchpad (%.1f MB file), median of %d | %.2f ms "
-          "| %.2f ms | %.2f | <= 1.50 |\n",
+          "| %.2f ms (durable replace) | %.2f | <= 1.20 |\n",
           kTasks, static_cast<double>(bytes.size()) / (1 << 20), kSaveRuns, value, baseline,
           value / baseline);
       bench_text(app_data_args("0"));
