@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { runs_test } from './lib/runs.mjs';
 import { Key, click, shown_texts, type_into, wait_for_shown, wait_for_view } from './lib/page.mjs';
 import { wait_until } from './lib/processes.mjs';
+import { SCRATCHPAD as PAD, scratchpad_text } from './lib/scratchpad.mjs';
 
 const ADD = '.task-add__input';
-const PAD = '.scratchpad-text';
 const can_undo = (app) => app.script("return document.queryCommandEnabled('undo')");
 const undo_let_go = (app, what) => wait_until(async () => !(await can_undo(app)), { timeout_ms: 5000, what });
 
@@ -27,7 +27,7 @@ runs_test('typed edits are recorded while in a field and let go when it is left'
   await click(app, ADD);
   await undo_let_go(app, 'leaving the scratchpad to let go of its edits');
 
-  assert.equal(await app.script(`return document.querySelector('${PAD}').value`), 'call Ana\nat 10');
+  assert.equal(await scratchpad_text(app), 'call Ana\nat 10');
   assert.deepEqual(await shown_texts(app), ['buy milk']);
   assert.equal(await app.script("return document.querySelectorAll('iframe').length"), 1, 'one blank frame, reused');
 });

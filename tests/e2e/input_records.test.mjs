@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { runs_test } from './lib/runs.mjs';
 import { click, type_into, wait_for_view } from './lib/page.mjs';
+import { SCRATCHPAD as PAD, scratchpad_focused, scratchpad_text } from './lib/scratchpad.mjs';
 
-const PAD = '.scratchpad-text';
 
 runs_test('typing through the release of input records keeps every key and opens nothing', async (runs) => {
   const app = await runs.start();
@@ -25,7 +25,7 @@ runs_test('typing through the release of input records keeps every key and opens
   const answers = await app.script('return window.__answers');
   assert.ok(answers.length >= 2, `releases asked for while typing: ${answers.length}`);
   assert.ok(answers.every(Boolean), 'the engine refused every window');
-  assert.equal(await app.script(`return document.querySelector('${PAD}').value`), text);
-  assert.equal(await app.script(`return document.activeElement === document.querySelector('${PAD}')`), true);
+  assert.equal(await scratchpad_text(app), text);
+  assert.equal(await scratchpad_focused(app), true);
   assert.equal((await app.session.getAllWindowHandles()).length, 1, 'no second window');
 });

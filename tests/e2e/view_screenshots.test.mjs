@@ -63,7 +63,7 @@ for (const size of [11, 13, 17]) {
       await sleep(300);
       await capture(app, 'menu-open-13');
 
-      await click(app, 'textarea');
+      await click(app, '.scratchpad-text');
       await click(app, '.scratchpad-save');
       await wait_until(() => app.script('return document.querySelector(".save-dialog") !== null'), {
         what: 'the save dialog',

@@ -70,7 +70,7 @@ runs_test('the text-size menu sets the root font size, which persists', async (r
   });
 
   await t.test('a press elsewhere closes the menu', async () => {
-    await click(app, 'textarea');
+    await click(app, '.scratchpad-text');
     assert.equal(await wait_for_shown(app, is_open, false, 'the menu to close'), false);
   });
 

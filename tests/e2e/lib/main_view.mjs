@@ -3,12 +3,13 @@
 import { By } from 'selenium-webdriver';
 import { within } from './webdriver.mjs';
 import { wait_until } from './processes.mjs';
+import { EDITOR_TEXT, SCRATCHPAD } from './scratchpad.mjs';
 
 const VIEW_SCRIPT = `
   const text = (el) => (el ? el.textContent : null);
   const focused = document.activeElement;
   const input = document.querySelector('.save-dialog-input');
-  const area = document.querySelector('.scratchpad-text');
+  const area = document.querySelector('${SCRATCHPAD}');
   const save = document.querySelector('.scratchpad-save');
   return {
     loaded: document.querySelector('.app') !== null,
@@ -34,7 +35,7 @@ const VIEW_SCRIPT = `
       text: text(row.querySelector('.task-row__text')),
       done: row.classList.contains('is-done'),
     })),
-    scratchpad: area ? area.value : null,
+    scratchpad: (${EDITOR_TEXT})(area),
     save_button: save && { label: save.textContent, disabled: save.disabled, title: save.title },
     focus: focused ? focused.tagName : null,
     font_size: getComputedStyle(document.documentElement).fontSize,

@@ -53,13 +53,13 @@ export function read_app_data(dirs) {
 }
 
 // Waits until the saved state satisfies `accept` (the save is debounced) and returns it.
-export function saved_app_data(dirs, accept, what = 'the store file to hold the change') {
+export function saved_app_data(dirs, accept, what = 'the store file to hold the change', timeout_ms = 10000) {
   return wait_until(
     () => {
       const data = read_app_data(dirs);
       return data !== null && accept(data) ? data : null;
     },
-    { timeout_ms: 10000, interval_ms: 100, what },
+    { timeout_ms, interval_ms: 100, what },
   );
 }
 

@@ -22,6 +22,7 @@ describe('limitEditHistory', () => {
   it.each([
     ['a text field typed into', '<input type="text">', true, 1],
     ['a multi-line field typed into', '<textarea></textarea>', true, 1],
+    ['editable content typed into', '<div contenteditable="true" tabindex="0"></div>', true, 1],
     ['a text field nothing was typed into', '<input type="text">', false, 0],
     ['a button', '<button>Add</button>', true, 0],
   ])('leaving %s lets go of the edit history %i time(s)', (_what, html, typed, times) => {

@@ -19,8 +19,12 @@ function blankFrameReload(doc: Document): () => void {
   };
 }
 
+// Editable content (the scratchpad's editor) is typed into through the engine's editing too.
 const isTextField = (target: EventTarget | null) =>
-  target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement;
+  target instanceof HTMLInputElement ||
+  target instanceof HTMLTextAreaElement ||
+  (target instanceof HTMLElement &&
+    (target.isContentEditable || target.getAttribute('contenteditable') === 'true'));
 
 // A field's edits are let go when the field is left, so the engine never holds more than the
 // edits of one spell in one field. Each release costs the engine a little, so it is done only

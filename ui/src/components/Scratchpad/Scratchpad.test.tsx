@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { redoDepth, undoDepth } from '@codemirror/commands';
+import { EditorView } from '@codemirror/view';
 import { Scratchpad } from './Scratchpad';
 import type { Holster } from '../../state/types';
 
@@ -10,88 +12,149 @@ function renderPad(text: string, activeHolster: Holster | null = inbox) {
   const onSave = vi.fn();
   const props = { text, activeHolster, onTextChange, onSave };
   const view = render(<Scratchpad {...props} />);
-  const area = screen.getByPlaceholderText('Notes, prompts, API keys, thoughts...');
-  return { ...view, props, area: area as HTMLTextAreaElement, onTextChange, onSave };
+  const area = screen.getByRole('textbox', { name: 'Scratchpad' });
+  const editor = EditorView.findFromDOM(area)!;
+  return { ...view, props, area, editor, onTextChange, onSave };
 }
 
 const saveButton = () => screen.getByRole('button', { name: /→|Save to holster/ });
 
-// Counts writes to the text area's value, which relays the whole text out in the webview, and
-// those made while the area is in the page.
-function countValueWrites(area: HTMLTextAreaElement) {
-  const proto = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!;
-  const writes = { count: 0, shown: 0 };
-  Object.defineProperty(area, 'value', {
-    configurable: true,
-    get() {
-      return proto.get!.call(this);
-    },
-    set(value: string) {
-      writes.count++;
-      if (this.isConnected) writes.shown++;
-      proto.set!.call(this, value);
-    },
+// An edit as typing makes it: the editor's own input transaction.
+function typeAt(editor: EditorView, from: number, to: number, insert: string) {
+  editor.dispatch({
+    changes: { from, to, insert },
+    selection: { anchor: from + insert.length },
+    userEvent: 'input.type',
   });
-  return writes;
 }
+
+const key = (area: HTMLElement, init: KeyboardEventInit) =>
+  fireEvent.keyDown(area, { ctrlKey: true, bubbles: true, cancelable: true, ...init });
 
 afterEach(cleanup);
 
 describe('Scratchpad text', () => {
-  it('shows the stored text and passes every change on untrimmed', () => {
-    const { area, onTextChange } = renderPad('hello');
-    expect(area.value).toBe('hello');
-    fireEvent.input(area, { target: { value: '  hello there \n' } });
-    expect(onTextChange).toHaveBeenLastCalledWith('  hello there \n');
+  it('shows the stored text in a multi-line text box named Scratchpad', () => {
+    const { area, editor } = renderPad('hello\nworld');
+    expect(editor.state.doc.toString()).toBe('hello\nworld');
+    expect(area.getAttribute('aria-multiline')).toBe('true');
+    expect(area.getAttribute('contenteditable')).toBe('true');
+    expect(area.getAttribute('spellcheck')).toBe('false');
   });
 
-  it('does not write the value back when the text area already holds it', () => {
-    const big = 'x'.repeat(100_000);
-    const { area, props, rerender } = renderPad(big);
-    const writes = countValueWrites(area);
-    area.value = big + 'y';
-    fireEvent.input(area);
-    writes.count = 0;
-    rerender(<Scratchpad {...props} text={big + 'y'} />);
-    rerender(<Scratchpad {...props} text={big + 'y'} activeHolster={null} />);
-    expect(writes.count).toBe(0);
-    expect(area.value).toBe(big + 'y');
+  it('shows the placeholder while empty', () => {
+    const { container, editor } = renderPad('');
+    const shown = () => container.querySelector('.cm-placeholder')?.textContent ?? null;
+    expect(shown()).toBe('Notes, prompts, API keys, thoughts...');
+    typeAt(editor, 0, 0, 'a');
+    expect(shown()).toBe(null);
   });
 
-  it('follows text that changes from elsewhere, also back to what was typed', () => {
-    const { area, props, rerender } = renderPad('first');
-    fireEvent.input(area, { target: { value: 'typed' } });
+  it('passes every change on untrimmed', () => {
+    const { editor, onTextChange } = renderPad('hello');
+    typeAt(editor, 5, 5, ' there \n');
+    typeAt(editor, 0, 0, '  ');
+    expect(onTextChange.mock.calls).toEqual([['hello there \n'], ['  hello there \n']]);
+  });
+
+  it('follows text that changes from elsewhere, also back to what was typed, without passing it back', () => {
+    const { editor, props, rerender, onTextChange } = renderPad('first');
+    typeAt(editor, 0, 5, 'typed');
     rerender(<Scratchpad {...props} text="typed" />);
     rerender(<Scratchpad {...props} text="loaded" />);
-    expect(area.value).toBe('loaded');
+    expect(editor.state.doc.toString()).toBe('loaded');
     rerender(<Scratchpad {...props} text="typed" />);
-    expect(area.value).toBe('typed');
+    expect(editor.state.doc.toString()).toBe('typed');
+    expect(onTextChange.mock.calls).toEqual([['typed']]);
   });
 
-  // A value written while the area is shown costs a full layout on every later key in WebKit.
-  it.each([
-    ['with the focus and a selection', true],
-    ['without the focus', false],
-  ])('writes text from elsewhere into the area out of the page, %s', (_case, focused) => {
-    const { area, props, rerender } = renderPad('first text');
-    const other = document.body.appendChild(document.createElement('input'));
-    if (focused) {
-      area.focus();
-      area.setSelectionRange(2, 5, 'backward');
-    } else {
-      other.focus();
-    }
-    const writes = countValueWrites(area);
+  it('does not write the text again when it comes back from the window, at any size', () => {
+    const big = 'x'.repeat(100_000);
+    const { editor, props, rerender } = renderPad(big);
+    typeAt(editor, big.length, big.length, 'y');
+    const state = editor.state;
+    rerender(<Scratchpad {...props} text={big + 'y'} />);
+    rerender(<Scratchpad {...props} text={big + 'y'} activeHolster={null} />);
+    expect(editor.state).toBe(state);
+  });
+
+  it('keeps the selection where it was, as far as a text from elsewhere reaches', () => {
+    const { area, editor, props, rerender } = renderPad('first text');
+    area.focus();
+    editor.dispatch({ selection: { anchor: 5, head: 2 } });
     rerender(<Scratchpad {...props} text="loaded from elsewhere" />);
-    expect(writes).toEqual({ count: 1, shown: 0 });
-    expect(area.value).toBe('loaded from elsewhere');
-    // The same element, back in its place between the header and the buttons.
-    expect(screen.getByPlaceholderText('Notes, prompts, API keys, thoughts...')).toBe(area);
-    expect(area.previousElementSibling?.className).toBe('scratchpad-header');
-    expect(area.nextElementSibling?.className).toBe('scratchpad-actions');
-    expect(document.activeElement).toBe(focused ? area : other);
-    if (focused) expect([area.selectionStart, area.selectionEnd, area.selectionDirection]).toEqual([2, 5, 'backward']);
+    expect([editor.state.selection.main.anchor, editor.state.selection.main.head]).toEqual([5, 2]);
+    expect(document.activeElement).toBe(area);
+    rerender(<Scratchpad {...props} text="ab" />);
+    expect([editor.state.selection.main.anchor, editor.state.selection.main.head]).toEqual([2, 2]);
+  });
+});
+
+describe('Scratchpad keys', () => {
+  // As in a plain text area: white space typed at the start of a line is the user's own.
+  it.each([
+    ['Enter starts a new line without indenting it', 'Enter', 13, '  item', 6, '  item\n'],
+    ['Backspace in leading spaces deletes one', 'Backspace', 8, '    item', 4, '   item'],
+  ])('%s', (_what, name, keyCode, text, at, want) => {
+    const { area, editor, onTextChange } = renderPad(text);
+    area.focus();
+    editor.dispatch({ selection: { anchor: at } });
+    fireEvent.keyDown(area, { key: name, keyCode, bubbles: true, cancelable: true });
+    expect(editor.state.doc.toString()).toBe(want);
+    expect(onTextChange).toHaveBeenLastCalledWith(want);
+  });
+});
+
+describe('Scratchpad undo and redo', () => {
+  it.each([
+    ['Ctrl+Shift+Z', { key: 'Z', keyCode: 90, shiftKey: true }],
+    ['Ctrl+Y', { key: 'y', keyCode: 89 }],
+  ])('Ctrl+Z undoes a slip and %s redoes it; the window follows both', (_what, redoKey) => {
+    const { area, editor, onTextChange } = renderPad('a long note');
+    area.focus();
+    editor.dispatch({ selection: { anchor: 0, head: 11 } });
+    typeAt(editor, 0, 11, 'x');
+    key(area, { key: 'z', keyCode: 90 });
+    expect(editor.state.doc.toString()).toBe('a long note');
+    expect(onTextChange).toHaveBeenLastCalledWith('a long note');
+    key(area, redoKey);
+    expect(editor.state.doc.toString()).toBe('x');
+    expect(onTextChange).toHaveBeenLastCalledWith('x');
+  });
+
+  it('keeps its history when the field is left, entered again, and the window draws anew', () => {
+    const { area, editor, props, rerender } = renderPad('');
+    const other = document.body.appendChild(document.createElement('input'));
+    area.focus();
+    typeAt(editor, 0, 0, 'one');
+    other.focus();
+    rerender(<Scratchpad {...props} text="one" activeHolster={null} />);
+    area.focus();
+    key(area, { key: 'z', keyCode: 90 });
+    expect(editor.state.doc.toString()).toBe('');
     other.remove();
+  });
+
+  it('a text from elsewhere is a step that can be undone', () => {
+    const { area, editor, props, rerender, onTextChange } = renderPad('mine');
+    rerender(<Scratchpad {...props} text="theirs" />);
+    area.focus();
+    key(area, { key: 'z', keyCode: 90 });
+    expect(editor.state.doc.toString()).toBe('mine');
+    expect(onTextChange).toHaveBeenLastCalledWith('mine');
+  });
+});
+
+describe('Scratchpad search', () => {
+  it('Ctrl+F opens the editor\'s own search bar, and Escape closes it', () => {
+    const { area, container } = renderPad('alpha beta alpha');
+    area.focus();
+    key(area, { key: 'f', keyCode: 70 });
+    const find = screen.getByRole('textbox', { name: 'Find' });
+    expect(container.querySelector('.cm-search')).not.toBeNull();
+    // (The field takes the focus through select(), which this document model leaves alone.)
+    fireEvent.keyDown(find, { key: 'Escape', bubbles: true });
+    expect(container.querySelector('.cm-search')).toBeNull();
   });
 });
 
@@ -112,9 +175,9 @@ describe('Scratchpad save button', () => {
   });
 
   it('follows typing: enabled once the text holds more than white space', () => {
-    const { area, props, rerender } = renderPad('   ');
+    const { editor, props, rerender } = renderPad('   ');
     expect((saveButton() as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.input(area, { target: { value: '   a' } });
+    typeAt(editor, 3, 3, 'a');
     rerender(<Scratchpad {...props} text="   a" />);
     expect((saveButton() as HTMLButtonElement).disabled).toBe(false);
   });
@@ -127,8 +190,9 @@ describe('Scratchpad copy all', () => {
   beforeEach(() => {
     copiedBySelection = [];
     execCommand.mockReset().mockImplementation((command: string) => {
-      const focused = document.activeElement as HTMLTextAreaElement;
-      if (command === 'copy') copiedBySelection.push(focused.value);
+      const selected = document.querySelector<HTMLTextAreaElement>('textarea[aria-hidden="true"]');
+      if (command === 'copy' && selected)
+        copiedBySelection.push(selected.value.slice(selected.selectionStart, selected.selectionEnd));
       return true;
     });
     Object.defineProperty(document, 'execCommand', { configurable: true, value: execCommand });
@@ -159,7 +223,7 @@ describe('Scratchpad copy all', () => {
     area.focus();
     fireEvent.click(copyButton());
     await waitFor(() => expect(copiedBySelection).toEqual([' secret \n']));
-    expect(document.querySelectorAll('textarea')).toHaveLength(1);
+    expect(document.querySelectorAll('textarea')).toHaveLength(0);
     expect(document.activeElement).toBe(area);
   });
 
@@ -173,6 +237,6 @@ describe('Scratchpad copy all', () => {
     fireEvent.click(copyButton());
     await waitFor(() => expect(execCommand).toHaveBeenCalled());
     expect(container.innerHTML).toBe(before);
-    expect(document.querySelectorAll('textarea')).toHaveLength(1);
+    expect(document.querySelectorAll('textarea')).toHaveLength(0);
   });
 });

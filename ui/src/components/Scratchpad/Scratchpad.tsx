@@ -1,7 +1,9 @@
 import { memo } from 'preact/compat';
 import { useLayoutEffect, useRef } from 'preact/hooks';
+import type { EditorView } from '@codemirror/view';
 import type { Holster } from '../../state/types';
 import { copyText } from './copyText';
+import { createScratchpadEditor, showText } from './scratchpadEditor';
 import './Scratchpad.css';
 
 export interface ScratchpadProps {
@@ -13,39 +15,33 @@ export interface ScratchpadProps {
 
 const hasContent = (text: string) => /\S/.test(text);
 
-// A text area given its value while it is shown holds the text in a form that WebKit lays out
-// again whole on every key: at 100 KB a key then costs about twice what it costs in a text area
-// that was filled before it was shown. So a new value goes in while the element is out of the
-// document; the element, its place, its focus and its selection stay the same.
-function writeDetached(area: HTMLTextAreaElement, text: string) {
-  const parent = area.parentNode;
-  if (parent === null) {
-    area.value = text;
-    return;
-  }
-  const next = area.nextSibling;
-  const focused = area.ownerDocument.activeElement === area;
-  const { selectionStart, selectionEnd, selectionDirection, scrollTop } = area;
-  parent.removeChild(area);
-  area.value = text;
-  parent.insertBefore(area, next);
-  if (focused) {
-    area.focus({ preventScroll: true });
-    area.setSelectionRange(selectionStart, selectionEnd, selectionDirection ?? undefined);
-    area.scrollTop = scrollTop;
-  }
-}
-
 function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: ScratchpadProps) {
-  const areaRef = useRef<HTMLTextAreaElement>(null);
-  // The text area is left uncontrolled: writing a large value back into it on every keystroke
-  // would lay the whole text out again. It is only written when the text came from elsewhere.
-  const shownRef = useRef<string | null>(null);
+  const hostRef = useRef<HTMLDivElement>(null);
+  const viewRef = useRef<EditorView | null>(null);
+  // The last text the editor showed or passed on: the same text coming back from the window's
+  // state is not written into the editor again.
+  const shownRef = useRef(text);
+  const onTextChangeRef = useRef(onTextChange);
+  onTextChangeRef.current = onTextChange;
+
+  // One editor for the component's whole life, so that its history outlives leaving the field.
   useLayoutEffect(() => {
-    const area = areaRef.current;
-    if (!area || text === shownRef.current) return;
-    if (area.value !== text) writeDetached(area, text);
+    const view = createScratchpadEditor(hostRef.current!, shownRef.current, (value) => {
+      shownRef.current = value;
+      onTextChangeRef.current(value);
+    });
+    viewRef.current = view;
+    return () => {
+      view.destroy();
+      viewRef.current = null;
+    };
+  }, []);
+
+  useLayoutEffect(() => {
+    const view = viewRef.current;
+    if (!view || text === shownRef.current) return;
     shownRef.current = text;
+    if (view.state.doc.toString() !== text) showText(view, text);
   }, [text]);
 
   const canSave = activeHolster !== null && hasContent(text);
@@ -55,18 +51,7 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
         <span class="section-label">Scratchpad</span>
         <span class="scratchpad-autosave text-xxs">auto-saves</span>
       </div>
-      <textarea
-        ref={areaRef}
-        class="scratchpad-text"
-        aria-label="Scratchpad"
-        placeholder="Notes, prompts, API keys, thoughts..."
-        spellcheck={false}
-        onInput={(event) => {
-          const value = event.currentTarget.value;
-          shownRef.current = value;
-          onTextChange(value);
-        }}
-      />
+      <div ref={hostRef} class="scratchpad-editor-host" />
       <div class="scratchpad-actions">
         <button
           type="button"
@@ -92,5 +77,5 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   );
 }
 
-// Memoised so that changes elsewhere in the window do not touch the (possibly large) text area.
+// Memoised so that changes elsewhere in the window do not touch the (possibly large) editor.
 export const Scratchpad = memo(ScratchpadSection);
