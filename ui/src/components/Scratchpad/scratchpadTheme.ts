@@ -25,6 +25,8 @@ export const scratchpadTheme = EditorView.theme(
       userSelect: 'text',
       WebkitUserSelect: 'text',
     },
+    // Wrapped as a text area wraps: a space at a wrap hangs past the edge.
+    '.cm-content.cm-lineWrapping': { whiteSpace: 'pre-wrap', overflowWrap: 'break-word', wordBreak: 'normal' },
     '.cm-line': { padding: '0' },
     '.cm-placeholder': { color: 'var(--muted)' },
     '.cm-panels': {
