@@ -41,14 +41,24 @@ export const TICK_TASKS = `
     return times;
   })();`;
 
-// One typed character inserted into the text area matched by the selector, `count` times.
+// Puts the caret at the end of the text field or editor in `area`, as Ctrl+End does.
+const CARET_TO_END = `
+  const caretToEnd = (area) => {
+    area.focus();
+    if (area instanceof HTMLTextAreaElement) area.setSelectionRange(area.value.length, area.value.length);
+    else area.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', code: 'End', keyCode: 35, ctrlKey: true, bubbles: true, cancelable: true }));
+  };`;
+
+// One typed character inserted into the text area or editor matched by the selector, `count`
+// times, as typing inserts it.
 export const TYPE_KEYS = `
   ${NEXT_FRAME}
+  ${CARET_TO_END}
   const [selector, count] = arguments;
   const area = document.querySelector(selector);
-  area.focus();
-  area.setSelectionRange(area.value.length, area.value.length);
+  caretToEnd(area);
   return (async () => {
+    await frame();
     const times = [];
     for (let i = 0; i < count; i++) {
       await frame();
@@ -70,6 +80,41 @@ export const BARE_TEXTAREA = `
   area.value = text;
   document.body.appendChild(area);
   return true;`;
+
+// Readies a timing of a real Ctrl+V pasting text into the text area or editor matched by the
+// selector, which is first emptied as Ctrl+A and Backspace empty it: from the key press as the
+// page receives it to the frame after the paste was handled. PASTE_TIME then answers it.
+export const ARM_PASTE = `
+  ${NEXT_FRAME}
+  ${CARET_TO_END}
+  const [selector] = arguments;
+  const area = document.querySelector(selector);
+  if (area instanceof HTMLTextAreaElement) area.value = '';
+  else {
+    area.focus();
+    const key = (key, keyCode, ctrlKey) =>
+      area.dispatchEvent(new KeyboardEvent('keydown', { key, keyCode, ctrlKey, bubbles: true, cancelable: true }));
+    key('a', 65, true);
+    key('Backspace', 8, false);
+  }
+  caretToEnd(area);
+  window.__pasted = new Promise((resolve, reject) => {
+    let started = null;
+    const onKey = (event) => {
+      if (event.ctrlKey && event.key === 'v') started = performance.now();
+    };
+    const onPaste = () => {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener('paste', onPaste, true);
+      frame().then(() => resolve(performance.now() - started));
+    };
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('paste', onPaste, true);
+    setTimeout(() => reject(new Error('no paste within 120 s')), 120000);
+  });
+  return frame().then(() => true);`;
+
+export const PASTE_TIME = 'return window.__pasted;';
 
 // Ctrl+V in the window to the save dialog painted.
 export const PASTE_TO_DIALOG = `
