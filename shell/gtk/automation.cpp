@@ -44,8 +44,13 @@ void AutomationHost::on_started(WebKitWebContext*, WebKitAutomationSession* sess
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), host);
 }
 
+// WebKit refuses the session ("failed to create a new browsing context") when no view comes back;
+// the note says why in the program's own output.
 WebKitWebView* AutomationHost::on_create_web_view(WebKitAutomationSession*, gpointer self) {
-  return static_cast<AutomationHost*>(self)->main_view_();
+  WebKitWebView* view = static_cast<AutomationHost*>(self)->main_view_();
+  if (view == nullptr)
+    g_printerr("automation: a session asked for the main view before it existed\n");
+  return view;
 }
 
 }  // namespace kelvarn::gtk

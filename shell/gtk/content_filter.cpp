@@ -36,7 +36,8 @@ Result<FilterPtr> compile_local_only_filter() {
   GObjectPtr<WebKitUserContentFilterStore> store(
       webkit_user_content_filter_store_new(folder.get()));
 
-  // WebKit finishes on the default main context; nothing else runs on it yet.
+  // WebKit finishes on the default main context, which runs here for the first time: whatever
+  // else is waiting on it (a WebDriver session starting, with --automation) runs as well.
   Compilation compilation;
   webkit_user_content_filter_store_save(store.get(), "local-only", source.get(), nullptr, on_saved,
                                         &compilation);

@@ -30,9 +30,20 @@ Result<void> GtkApp::prepare_context() {
         context_.get(), app_.config.identity.product_name, app_.config.identity.version,
         [this] { return automation_view(); });
   }
+  return success();
+}
+
+// Compiling the filter runs the main loop, and with --automation a WebDriver session may be
+// started meanwhile and ask for the main view at once: every view must exist by then, so the
+// filter is compiled after the windows and put in place before any page loads.
+Result<void> GtkApp::block_remote_content() {
   Result<FilterPtr> filter = compile_local_only_filter();
   if (!filter) return make_error(filter.error());
   filter_ = std::move(filter).value();
+  for (Slot& slot : windows_) {
+    webkit_user_content_manager_add_filter(
+        webkit_web_view_get_user_content_manager(slot.window->web_view()), filter_.get());
+  }
   return success();
 }
 
@@ -48,24 +59,23 @@ Result<void> GtkApp::create_window(const WindowConfig& config, GdkPixbuf* icon) 
   slot.bridge = std::make_unique<ScriptBridge>([this](Invocation invocation, bool local_page) {
     router_.route(std::move(invocation), local_page);
   });
-  const WebViewOptions options{context_.get(), filter_.get(), start_scripts(), options_.automation};
+  const WebViewOptions options{context_.get(), start_scripts(), options_.automation};
   WebKitWebView* view = create_web_view(options, *slot.bridge);
   slot.window =
       std::make_unique<GtkShellWindow>(config, view, icon, [this] { on_window_destroyed(); });
   if (!slot.window->gtk_window()) return make_error("window " + config.label + " was not created");
   slot.bridge->set_target(view, slot.window.get());
   ++live_windows_;
-  // Loading starts now so the page comes up while the setup hook runs; no call reaches the
-  // host before the main loop does.
-  webkit_web_view_load_uri(view, local_page_url(config.url).c_str());
+  slot.url = local_page_url(config.url);
   windows_.push_back(std::move(slot));
   return success();
 }
 
 Result<void> GtkApp::start() {
+  const std::string running_error =
+      "error while running " + app_.config.identity.product_name + ": ";
   if (const Result<void> ready = prepare_context(); !ready) {
-    return make_error("error while running " + app_.config.identity.product_name + ": " +
-                      ready.error());
+    return make_error(running_error + ready.error());
   }
   GObjectPtr<GdkPixbuf> icon = pixbuf_from_rgba(app_.config.window_icon);
   for (const WindowConfig& config : app_.config.windows) {
@@ -74,6 +84,12 @@ Result<void> GtkApp::start() {
       return make_error("Failed to setup app: " + created.error());
     }
   }
+  if (const Result<void> blocked = block_remote_content(); !blocked) {
+    return make_error(running_error + blocked.error());
+  }
+  // Loading starts now so the pages come up while the setup hook runs; no call reaches the host
+  // before the main loop does.
+  for (Slot& slot : windows_) webkit_web_view_load_uri(slot.window->web_view(), slot.url.c_str());
   if (app_.setup) {
     Result<void> setup = make_error("the setup hook failed");
     try {

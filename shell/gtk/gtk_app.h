@@ -40,9 +40,11 @@ class GtkApp final : public App {
     std::unique_ptr<ScriptBridge> bridge;  // outlives the window's content manager
     std::unique_ptr<GtkShellWindow> window;
     bool show = true;
+    std::string url;  // loaded once the content filter is in place
   };
 
   Result<void> prepare_context();
+  Result<void> block_remote_content();
   Result<void> create_window(const WindowConfig& config, GdkPixbuf* icon);
   std::vector<std::string> start_scripts() const;
   WebKitWebView* automation_view();

@@ -95,7 +95,6 @@ GObjectPtr<WebKitUserContentManager> make_content_manager(const WebViewOptions& 
     webkit_user_content_manager_add_script(manager.get(), script);
     webkit_user_script_unref(script);
   }
-  if (options.filter) webkit_user_content_manager_add_filter(manager.get(), options.filter);
   return manager;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A web view for the local page: its own content manager with the bridge and the plug-ins'
-// scripts, the content blocker, and a navigation guard.
+// scripts, and a navigation guard. The content blocker is added by the caller once compiled.
 
 #include <webkit2/webkit2.h>
 
@@ -14,7 +14,6 @@ namespace kelvarn::gtk {
 
 struct WebViewOptions {
   WebKitWebContext* context = nullptr;
-  WebKitUserContentFilter* filter = nullptr;
   std::vector<std::string> start_scripts;  // run in order before the page's own scripts
   bool controlled_by_automation = false;
 };
