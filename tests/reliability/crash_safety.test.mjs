@@ -145,7 +145,6 @@ test(`the program killed while saving a large state keeps it whole (${pick(6, 10
     figure('program kills: state after the save', counts.after);
     figure('program kills: short, empty or mixed files', 0);
     figure('measured save windows (ms)', windows.map(Math.round).join(' '));
-    figure('driver restarts', series.restarts);
     figure('temporary files left behind', leftover_temporaries(series.dirs.app_data).length);
   } finally {
     await series.close();

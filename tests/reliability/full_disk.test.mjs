@@ -10,7 +10,7 @@ import { APP_ID } from '../e2e/lib/paths.mjs';
 import { run, wait_until } from '../e2e/lib/processes.mjs';
 import { type_into, wait_for_view } from '../e2e/lib/page.mjs';
 import { find_window, request_close } from '../e2e/lib/x11.mjs';
-import { launch_with_retry } from './lib/app_run.mjs';
+import { launch } from '../e2e/lib/app.mjs';
 import { figure } from './lib/mode.mjs';
 import { read_json_file, leftover_temporaries } from './lib/store_file.mjs';
 
@@ -79,7 +79,7 @@ test('a save on a full disk fails, keeps the old file whole, and the next one su
   const filler = path.join(data_home, 'filler');
   let app = null;
   try {
-    app = await launch_with_retry({ env: { XDG_DATA_HOME: data_home } });
+    app = await launch({ env: { XDG_DATA_HOME: data_home } });
     await wait_for_view(app);
     await app.script(CAPTURE_ERRORS_SCRIPT);
 

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test, after } from 'node:test';
 import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { launch_with_retry } from './lib/app_run.mjs';
+import { launch } from '../e2e/lib/app.mjs';
 import { LONG, pick, figure } from './lib/mode.mjs';
 import { memory_curve, sample_memory } from './lib/memory.mjs';
 import { release_display } from '../e2e/lib/display.mjs';
@@ -132,7 +132,7 @@ test(`a ${SECONDS} s soak of scripted use keeps memory flat after its warm-up`, 
   const folder = path.join(dirs.root, 'holster');
   mkdirSync(folder);
   write_app_data(dirs, { holsters: [{ ...HOLSTER, path: folder }], activeHolsterId: HOLSTER.id });
-  const app = await launch_with_retry({ dirs });
+  const app = await launch({ dirs });
   const clipboard = new Clipboard(app.display);
   const samples = [];
   let timer = null;

@@ -6,7 +6,7 @@ import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { make_user_dirs } from '../e2e/lib/paths.mjs';
 import { sleep, wait_until } from '../e2e/lib/processes.mjs';
-import { launch_with_retry } from './lib/app_run.mjs';
+import { launch } from '../e2e/lib/app.mjs';
 import { pick, make_random, figure } from './lib/mode.mjs';
 import { read_json_file, leftover_temporaries } from './lib/store_file.mjs';
 import { NUMBERED_STATE_SCRIPT, whole_state } from './lib/numbered_state.mjs';
@@ -40,7 +40,7 @@ const LOOKALIKES = ['.kelvarn.json.tmp-ABCDEFGH', '.kelvarn.json.tmp-abc', 'kelv
 const is_own_temporary = (name) => /^\.(kelvarn|window_state)\.json\.tmp-[0-9a-z]{8}$/.test(name);
 
 async function kill_while_saving(dirs) {
-  const app = await launch_with_retry({ dirs });
+  const app = await launch({ dirs });
   try {
     await app.script(RESAVE_LOOP_SCRIPT, KEY, TASKS, PAD);
     await wait_until(() => app.script('return window.__rel_saved >= 1'), {
@@ -76,7 +76,7 @@ test(`temporary files of killed saves are gone after the next start (seed ${rand
       writeFileSync(path.join(dirs.app_data, name), '{"partial":');
     }
 
-    const app = await launch_with_retry({ dirs });
+    const app = await launch({ dirs });
     try {
       // The page opens the store as it starts; loading it here makes sure it has.
       const rid = await app.invoke('plugin:store|load', { path: 'kelvarn.json', options: { autoSave: false } });

@@ -115,34 +115,26 @@ export async function start_shared_driver(dirs, env = {}) {
   }
 }
 
-// Now and then, mostly under load, the driver fails to create the browsing context of a program
-// that starts fine; each further try uses a fresh driver, after ending the program the failed
-// one started, and waits a little longer each time (the failures come in short bursts, right after
-// an earlier run has ended), so a failure here means the program really cannot be driven.
-const SESSION_ATTEMPTS = 4;
-
+// A driver of the run's own and a session on the program it starts. A failed start ends the
+// program the driver started and the driver, and keeps their output in the error.
 async function start_program(driver_env, binary, args) {
-  let last_error = null;
-  for (let attempt = 1; attempt <= SESSION_ATTEMPTS; attempt++) {
-    const driver = await start_driver(driver_env);
-    try {
-      const session = await create_session(driver, binary, args);
-      return { driver, session };
-    } catch (error) {
-      last_error = new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
-      const pid = find_program_pid(driver, binary);
-      if (pid !== null) {
-        try {
-          process.kill(pid, 'SIGKILL');
-        } catch {
-          // already gone
-        }
+  const driver = await start_driver(driver_env);
+  try {
+    const session = await create_session(driver, binary, args);
+    return { driver, session };
+  } catch (error) {
+    const failure = new Error(`${error.message}\n--- driver and program output ---\n${driver.child.output}`);
+    const pid = find_program_pid(driver, binary);
+    if (pid !== null) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // already gone
       }
-      await driver.stop();
-      if (attempt < SESSION_ATTEMPTS) await sleep(1500 * attempt);
     }
+    await driver.stop();
+    throw failure;
   }
-  throw last_error;
 }
 
 // The started program once its page is up; a program whose page never comes up is ended.
@@ -156,15 +148,14 @@ async function page_up(app) {
   return app;
 }
 
-// One session on a driver the caller keeps; a failure ends the program it started and leaves
-// trying again (with a fresh driver) to the caller.
+// One session on a driver the caller keeps; a failure ends the program it started.
 async function start_on_shared_driver(shared, binary, args) {
   try {
     return await create_session(shared.driver, binary, args);
   } catch (error) {
     const pid = find_program_pid(shared.driver, binary);
     if (pid !== null) process.kill(pid, 'SIGKILL');
-    throw error;
+    throw new Error(`${error.message}\n--- driver and program output (latest) ---\n${shared.driver.child.output.slice(-4000)}`);
   }
 }
 

@@ -5,27 +5,12 @@ import path from 'node:path';
 import { home_test, store_path } from './home_runs.mjs';
 import { wait_until } from './processes.mjs';
 
-// WebKit's driver now and then fails to attach to a program that is starting on a busy machine
-// ("failed to create a new browsing context"); a fresh driver and program then attach normally.
-const ATTACH_ATTEMPTS = 3;
-
-async function start_attached(home, options) {
-  for (let attempt = 1; ; attempt++) {
-    try {
-      return await home.start(options);
-    } catch (error) {
-      if (attempt >= ATTACH_ATTEMPTS || !/browsing context/.test(error.message)) throw error;
-      console.error(`# attaching to the program failed (${attempt}/${ATTACH_ATTEMPTS}): ${error.message}`);
-    }
-  }
-}
-
 // A test with one set of user folders and any number of program runs on them: `runs.start()`
 // starts the next run, `runs.dirs` are the folders.
 export function runs_test(name, body, options = {}) {
   return home_test(
     name,
-    (home, t) => body({ dirs: home.dirs, start: (launch_options) => start_attached(home, launch_options) }, t),
+    (home, t) => body({ dirs: home.dirs, start: (launch_options) => home.start(launch_options) }, t),
     options,
   );
 }
