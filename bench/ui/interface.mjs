@@ -39,14 +39,7 @@ const tasks = (count) => Array.from({ length: count }, (_, i) => ({ id: `b${i}`,
 async function start_with(app_data) {
   const dirs = make_user_dirs();
   write_app_data(dirs, app_data);
-  let app = null;
-  // The driver now and then fails to attach on a busy machine; a second start attaches.
-  for (let attempt = 1; app === null; attempt++) {
-    app = await launch({ dirs }).catch((error) => {
-      if (attempt >= 3 || !/browsing context/.test(error.message)) throw error;
-      return null;
-    });
-  }
+  const app = await launch({ dirs });
   await wait_until(() => app.script('return document.querySelector(".title-bar") !== null'), {
     timeout_ms: 30000,
     what: 'the loaded view',
