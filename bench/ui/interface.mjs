@@ -29,9 +29,6 @@ const FIXTURE = path.join(REPO_ROOT, '..', 'shared', 'fixtures', 'screenshot-384
 const REPEATS = Number(process.env.KELVARN_BENCH_UI_REPEATS || 30);
 const PASTES = 5;
 const TEXT_PASTES = 3;
-// Keys timed per page script: a page script may take 15 s, and a key in a bare text area holding
-// 1 MB takes most of a second.
-const KEYS_PER_SCRIPT = 5;
 
 const tasks = (count) => Array.from({ length: count }, (_, i) => ({ id: `b${i}`, text: `task number ${i}`, done: false }));
 
@@ -63,11 +60,17 @@ async function task_figures(count) {
   }
 }
 
-// Times of `count` keys typed into the field or editor matched by `selector`.
+// Times of `count` real key presses (the letter x) typed into the field or editor matched by
+// `selector`, one at a time.
 async function key_times(app, selector, count) {
+  const window_id = await find_window(app.display);
+  await app.script(timing.CARET_AT_END, selector);
+  await focus_window(app.display, window_id);
   const times = [];
   while (times.length < count) {
-    times.push(...(await app.script(timing.TYPE_KEYS, selector, Math.min(KEYS_PER_SCRIPT, count - times.length))));
+    await app.script(timing.ARM_KEY);
+    await press_keys(app.display, 'x');
+    times.push(await app.script(timing.KEY_TIME));
   }
   return times;
 }

@@ -49,26 +49,31 @@ const CARET_TO_END = `
     else area.dispatchEvent(new KeyboardEvent('keydown', { key: 'End', code: 'End', keyCode: 35, ctrlKey: true, bubbles: true, cancelable: true }));
   };`;
 
-// One typed character inserted into the text area or editor matched by the selector, `count`
-// times, as typing inserts it.
-export const TYPE_KEYS = `
+// Puts the focus and the caret at the end of the text area or editor matched by the selector,
+// for the real key presses of ARM_KEY.
+export const CARET_AT_END = `
   ${NEXT_FRAME}
   ${CARET_TO_END}
-  const [selector, count] = arguments;
-  const area = document.querySelector(selector);
-  caretToEnd(area);
-  return (async () => {
-    await frame();
-    const times = [];
-    for (let i = 0; i < count; i++) {
-      await frame();
+  caretToEnd(document.querySelector(arguments[0]));
+  return frame().then(() => true);`;
+
+// Readies a timing of the next real key press: from the press as the page receives it to the
+// frame painted after the engine and the page have handled it (the typed character is inserted in
+// the same task as the press). KEY_TIME then answers it.
+export const ARM_KEY = `
+  ${NEXT_FRAME}
+  window.__key = new Promise((resolve, reject) => {
+    const onKey = () => {
+      window.removeEventListener('keydown', onKey, true);
       const started = performance.now();
-      document.execCommand('insertText', false, 'x');
-      await frame();
-      times.push(performance.now() - started);
-    }
-    return times;
-  })();`;
+      setTimeout(() => frame().then(() => resolve(performance.now() - started)), 0);
+    };
+    window.addEventListener('keydown', onKey, true);
+    setTimeout(() => reject(new Error('no key within 60 s')), 60000);
+  });
+  return frame().then(() => true);`;
+
+export const KEY_TIME = 'return window.__key;';
 
 // Replaces the whole page with a bare text area holding `text`: the baseline of typing.
 export const BARE_TEXTAREA = `
