@@ -13,7 +13,15 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
     onHolstersChange(holsters: Holster[]): void;
     onActiveChange(id: string | null): void;
     onError(text: string): void;
+    onRemoved?(holster: Holster, index: number, wasActive: boolean): void;
   }) {
+    const removeFirst = () => {
+      const [first, ...rest] = props.holsters;
+      const wasActive = props.activeHolsterId === first.id;
+      props.onHolstersChange(rest);
+      if (wasActive) props.onActiveChange(null);
+      props.onRemoved?.(first, 0, wasActive);
+    };
     const link = () => {
       props.onHolstersChange([...props.holsters, { id: 'new', name: 'New', path: '/new' }]);
       props.onActiveChange('new');
@@ -22,6 +30,7 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
       <div>
         <span data-testid="active">{String(props.activeHolsterId)}</span>
         <button onClick={link}>link</button>
+        <button onClick={removeFirst}>remove first</button>
         <button onClick={() => props.onActiveChange(null)}>deactivate</button>
         <button onClick={() => props.onError('A folder name cannot contain / or \\')}>
           refuse name
@@ -272,7 +281,7 @@ describe('sections', () => {
 
 describe('paste key', () => {
   it('opens the image dialog when the clipboard holds an image', async () => {
-    await start({ appData: stored(), commands: { get_clipboard_image: () => 'iVBORw0KGgo=' } });
+    await start({ appData: stored(), commands: { take_clipboard_image: () => 'iVBORw0KGgo=' } });
     ctrlV();
     await settle();
     expect(dialog()?.dataset.mode).toBe('image');
@@ -280,16 +289,25 @@ describe('paste key', () => {
   });
 
   it.each([
-    ['a null reply', { get_clipboard_image: () => null }],
-    ['an empty reply', { get_clipboard_image: () => '' }],
-    ['a failed read', { get_clipboard_image: () => Promise.reject('busy') }],
-  ])('does nothing after %s', async (_name, commands) => {
+    ['a null reply', { take_clipboard_image: () => null }, 'No image on the clipboard'],
+    ['an empty reply', { take_clipboard_image: () => '' }, 'No image on the clipboard'],
+    [
+      'a damaged image',
+      { take_clipboard_image: () => Promise.reject('The clipboard image is damaged') },
+      'The clipboard image is damaged',
+    ],
+    [
+      'an image too large',
+      { take_clipboard_image: () => Promise.reject('The clipboard image is too large') },
+      'The clipboard image is too large',
+    ],
+  ])('says why nothing was taken after %s', async (_name, commands, said) => {
     await start({ appData: stored(), commands });
     ctrlV();
     await settle();
-    expect(host.calls('get_clipboard_image')).toHaveLength(1);
+    expect(host.calls('take_clipboard_image')).toHaveLength(1);
     expect(dialog()).toBeNull();
-    expect(flash()).toBeNull();
+    expect(flash()?.textContent).toBe(said);
   });
 
   it.each([
@@ -298,11 +316,11 @@ describe('paste key', () => {
     ['an active id not in the list', stored({ activeHolsterId: 'gone' }), {}, false],
     ['the focus in the scratchpad', stored(), {}, true],
   ])('does not read the clipboard with %s', async (_name, appData, init, focusField) => {
-    await start({ appData, commands: { get_clipboard_image: () => 'iVBORw0KGgo=' } });
+    await start({ appData, commands: { take_clipboard_image: () => 'iVBORw0KGgo=' } });
     if (focusField) screen.getByLabelText('Scratchpad').focus();
     ctrlV(init);
     await settle();
-    expect(host.calls('get_clipboard_image')).toEqual([]);
+    expect(host.calls('take_clipboard_image')).toEqual([]);
     expect(dialog()).toBeNull();
   });
 });
@@ -311,7 +329,7 @@ describe('confirm steps', () => {
   async function openImageDialog(saveImage: () => unknown) {
     await start({
       appData: stored(),
-      commands: { get_clipboard_image: () => 'aW1hZ2U=', save_image_to_folder: saveImage },
+      commands: { take_clipboard_image: () => 'aW1hZ2U=', save_image_to_folder: saveImage },
     });
     ctrlV();
     await settle();
@@ -368,17 +386,26 @@ describe('confirm steps', () => {
     expect(dialog()).not.toBeNull();
   });
 
-  it('starts a second save on a second click while the first is in flight', async () => {
-    const replies: Array<() => void> = [];
-    await openImageDialog(() => new Promise<null>((resolve) => replies.push(() => resolve(null))));
+  it('ignores a second Save while the first is in flight, and takes one again after a failure', async () => {
+    const replies: Array<(failure?: string) => void> = [];
+    await openImageDialog(
+      () =>
+        new Promise<null>((resolve, reject) =>
+          replies.push((failure) => (failure ? reject(failure) : resolve(null))),
+        ),
+    );
     await confirmName('one');
     expect(dialog()).not.toBeNull();
     await confirmName('two');
-    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one', 'two']);
-    replies.forEach((reply) => reply());
+    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one']);
+    replies[0]('Write failed: disk full');
     await settle();
-    expect(flash()?.textContent).toBe('Saved two.png to Shots');
+    expect(flash()?.textContent).toBe('Error: Write failed: disk full');
     expect(dialog()).toBeNull();
+    ctrlV();
+    await settle();
+    await confirmName('three');
+    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one', 'three']);
   });
 
   it('Cancel closes the dialog without withdrawing a save in flight', async () => {
@@ -420,7 +447,7 @@ describe('flash message', () => {
     await start({
       appData: stored(),
       commands: {
-        get_clipboard_image: () => 'aW1hZ2U=',
+        take_clipboard_image: () => 'aW1hZ2U=',
         save_image_to_folder: () => {
           const result = results.shift();
           return result ? Promise.reject(result) : null;
@@ -443,5 +470,157 @@ describe('flash message', () => {
     expect(flash()?.textContent).toBe('Saved b.png to Shots');
     await tick(1);
     expect(flash()).toBeNull();
+  });
+});
+
+describe('undo of removals', () => {
+  const TASKS = [
+    { id: 't1', text: 'one', done: false },
+    { id: 't2', text: 'two', done: false },
+    { id: 't3', text: 'three', done: false },
+  ];
+  const deleteTwo = () => {
+    const row = screen.getByText('two').closest('.task-row')!;
+    fireEvent.click(row.querySelector('[aria-label="Delete task"]')!);
+  };
+  const saveNow = async () => {
+    await tick(800);
+    await settle();
+  };
+  const lastSave = () => host.saves[host.saves.length - 1] as Record<string, unknown>;
+
+  it.each([
+    ['its Undo button', () => fireEvent.click(screen.getByRole('button', { name: 'Undo' }))],
+    ['Ctrl+Z outside the fields', () => fireEvent.keyDown(window, { key: 'z', ctrlKey: true })],
+  ])('puts a deleted task back in its place with %s; both states are saved', async (_how, undo) => {
+    await start({ appData: stored({ tasks: TASKS }) });
+    deleteTwo();
+    expect(flash()?.textContent).toBe('Task deletedUndo');
+    await saveNow();
+    expect(lastSave().tasks).toEqual([TASKS[0], TASKS[2]]);
+    undo();
+    expect(flash()).toBeNull();
+    await saveNow();
+    expect(lastSave().tasks).toEqual(TASKS);
+    const shown = [...document.querySelectorAll('.task-row__text')].map((text) => text.textContent);
+    expect(shown).toEqual(['one', 'two', 'three']);
+  });
+
+  it('offers the undo for 5 s', async () => {
+    await start({ appData: stored({ tasks: TASKS }) });
+    deleteTwo();
+    await tick(4999);
+    expect(screen.getByRole('button', { name: 'Undo' })).toBeTruthy();
+    await tick(1);
+    expect(flash()).toBeNull();
+    fireEvent.keyDown(window, { key: 'z', ctrlKey: true });
+    await saveNow();
+    expect(lastSave().tasks).toEqual([TASKS[0], TASKS[2]]);
+  });
+
+  it('leaves Ctrl+Z in a text field to the field', async () => {
+    await start({ appData: stored({ tasks: TASKS }) });
+    deleteTwo();
+    screen.getByLabelText('Add task').focus();
+    fireEvent.keyDown(screen.getByLabelText('Add task'), { key: 'z', ctrlKey: true });
+    expect(flash()?.textContent).toBe('Task deletedUndo');
+  });
+
+  it('puts a removed active holster back, active again', async () => {
+    const other = { id: 'h2', name: 'Other', path: '/other' };
+    await start({ appData: stored({ holsters: [SHOTS, other] }) });
+    fireEvent.click(screen.getByText('remove first'));
+    expect(screen.getByTestId('active').textContent).toBe('null');
+    expect(flash()?.textContent).toBe('Holster removedUndo');
+    fireEvent.click(screen.getByRole('button', { name: 'Undo' }));
+    await saveNow();
+    expect(lastSave()).toMatchObject({ holsters: [SHOTS, other], activeHolsterId: 'h1' });
+    expect(screen.getByTestId('active').textContent).toBe('h1');
+  });
+
+  it('a later message takes the earlier undo away', async () => {
+    await start({ appData: stored({ tasks: TASKS }), commands: { take_clipboard_image: () => null } });
+    deleteTwo();
+    ctrlV();
+    await settle();
+    expect(flash()?.textContent).toBe('No image on the clipboard');
+    fireEvent.keyDown(window, { key: 'z', ctrlKey: true });
+    await saveNow();
+    expect(lastSave().tasks).toEqual([TASKS[0], TASKS[2]]);
+  });
+});
+
+describe('the save dialog is modal', () => {
+  it('Ctrl+V while it is open neither reads the clipboard nor replaces it', async () => {
+    await start({ appData: stored(), commands: { take_clipboard_image: () => 'aW1hZ2U=' } });
+    ctrlV();
+    await settle();
+    fireEvent.input(screen.getByLabelText('File name'), { target: { value: 'typed' } });
+    (document.activeElement as HTMLElement | null)?.blur();
+    ctrlV();
+    await settle();
+    expect(host.calls('take_clipboard_image')).toHaveLength(1);
+    expect((screen.getByLabelText('File name') as HTMLInputElement).value).toBe('typed');
+  });
+
+  it('a clipboard reply that arrives once a dialog is open does not replace it', async () => {
+    const replies: Array<() => void> = [];
+    await start({
+      appData: stored(),
+      commands: {
+        take_clipboard_image: () => new Promise((resolve) => replies.push(() => resolve('aW1hZ2U='))),
+      },
+    });
+    ctrlV();
+    ctrlV();
+    replies[0]();
+    await settle();
+    fireEvent.input(screen.getByLabelText('File name'), { target: { value: 'typed' } });
+    replies[1]();
+    await settle();
+    expect((screen.getByLabelText('File name') as HTMLInputElement).value).toBe('typed');
+  });
+
+  it('makes the panel behind it inert', async () => {
+    const { container } = await start({ appData: stored(), commands: { take_clipboard_image: () => 'aW1hZ2U=' } });
+    const inert = () => [...container.querySelectorAll('[inert]')].map((element) => element.className);
+    expect(inert()).toEqual([]);
+    ctrlV();
+    await settle();
+    expect(inert()).toEqual(['title-bar', 'app-sections']);
+    fireEvent.click(screen.getByText('Cancel'));
+    expect(inert()).toEqual([]);
+  });
+});
+
+describe('closing keeps what is typed', () => {
+  const TASK = { id: 't1', text: 'old', done: false };
+  const close = async (how: string) => {
+    if (how === 'the close button') fireEvent.click(screen.getByTitle('Close'));
+    else await host.requestClose();
+    await settle();
+  };
+
+  it.each(['the close button', 'the window manager'])(
+    'commits the add field and an edited task when closed by %s',
+    async (how) => {
+      await start({ appData: stored({ tasks: [TASK] }) });
+      fireEvent.input(screen.getByLabelText('Add task'), { target: { value: '  new task  ' } });
+      fireEvent.dblClick(screen.getByText('old'));
+      fireEvent.input(screen.getByLabelText('Task text'), { target: { value: 'edited ' } });
+      await close(how);
+      expect(host.saves).toHaveLength(1);
+      expect((host.saves[0] as { tasks: unknown[] }).tasks).toEqual([
+        { id: 't1', text: 'edited', done: false },
+        { id: expect.any(String), text: 'new task', done: false },
+      ]);
+    },
+  );
+
+  it('saves nothing for an empty add field', async () => {
+    await start({ appData: stored({ tasks: [TASK] }) });
+    fireEvent.input(screen.getByLabelText('Add task'), { target: { value: '   ' } });
+    await host.requestClose();
+    expect(host.saves).toEqual([]);
   });
 });

@@ -13,7 +13,9 @@ import { applyRootFontSize, effectiveFontSize } from './fontSize';
 import type { SectionHeights } from './resizeSections';
 import { useAppData } from './useAppData';
 import { useFlash } from './useFlash';
+import { useFlashActionKey } from './useFlashActionKey';
 import { usePasteShortcut } from './usePasteShortcut';
+import { useRemovalUndo } from './undoRemoval';
 import { findActiveHolster, useSaveFlow } from './useSaveFlow';
 import { useSectionResize } from './useSectionResize';
 import './AppRoot.css';
@@ -25,16 +27,25 @@ const HolsterList = memo(HolsterListView);
 const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
 
 export function AppRoot() {
-  const { data, isLoaded, latest, updateAppData, flushPendingSave } = useAppData();
-  const { flashText, showFlash } = useFlash();
+  const { data, isLoaded, latest, updateAppData, saveBeforeClose } = useAppData();
+  const { flash, showFlash, runFlashAction } = useFlash();
   const saves = useSaveFlow(latest, showFlash);
+  const removals = useRemovalUndo(latest, updateAppData, showFlash);
+  const dialogOpen = saves.request !== null;
+  const dialogOpenRef = useRef(dialogOpen);
+  dialogOpenRef.current = dialogOpen;
   const areaRef = useRef<HTMLDivElement>(null);
   const onHeights = useCallback(
     (sectionHeights: SectionHeights) => updateAppData({ sectionHeights }),
     [updateAppData],
   );
   const { resizeHandle, beginResize } = useSectionResize(areaRef, latest, onHeights);
-  usePasteShortcut(isLoaded, latest, saves.openImageSave);
+  usePasteShortcut(isLoaded, latest, {
+    onImage: saves.openImageSave,
+    onNothing: showFlash,
+    isBlocked: () => dialogOpenRef.current,
+  });
+  useFlashActionKey(isLoaded && !dialogOpen, runFlashAction);
 
   const fontSize = effectiveFontSize(data.fontSize);
   useEffect(() => applyRootFontSize(fontSize), [fontSize]);
@@ -56,10 +67,10 @@ export function AppRoot() {
     (scratchpad: string) => updateAppData({ scratchpad }),
     [updateAppData],
   );
-  // The host also runs the flush when the window closes; after this one nothing is left pending.
+  // The host also runs this when the window closes; after this one nothing is left pending.
   const onClose = useCallback(() => {
-    void flushPendingSave().then(() => closeWindow().catch(() => undefined));
-  }, [flushPendingSave]);
+    void saveBeforeClose().then(() => closeWindow().catch(() => undefined));
+  }, [saveBeforeClose]);
 
   const { holsters, activeHolsterId } = data;
   const activeHolster = useMemo(
@@ -75,10 +86,20 @@ export function AppRoot() {
   const request = saves.request;
   return (
     <div class="app">
-      <TitleBar fontSize={fontSize} onFontSizeChange={onFontSizeChange} onClose={onClose} />
-      <div ref={areaRef} class={`app-sections${resizeHandle !== null ? ' is-resizing' : ''}`}>
+      {/* Behind the open save dialog nothing takes the focus or a click. */}
+      <TitleBar
+        fontSize={fontSize}
+        onFontSizeChange={onFontSizeChange}
+        onClose={onClose}
+        inert={dialogOpen}
+      />
+      <div
+        ref={areaRef}
+        class={`app-sections${resizeHandle !== null ? ' is-resizing' : ''}`}
+        inert={dialogOpen}
+      >
         <section class="app-section" style={sectionStyle(tasksHeight)}>
-          <TaskList tasks={data.tasks} onChange={onTasksChange} />
+          <TaskList tasks={data.tasks} onChange={onTasksChange} onRemoved={removals.onTaskRemoved} />
         </section>
         <SectionHandle index={0} onResizeStart={beginResize} />
         <section class="app-section" style={sectionStyle(holstersHeight)}>
@@ -88,6 +109,7 @@ export function AppRoot() {
             onHolstersChange={onHolstersChange}
             onActiveChange={onActiveChange}
             onError={onHolsterError}
+            onRemoved={removals.onHolsterRemoved}
           />
         </section>
         <SectionHandle index={1} onResizeStart={beginResize} />
@@ -100,12 +122,19 @@ export function AppRoot() {
           />
         </section>
       </div>
-      {flashText !== null && <FlashMessage text={flashText} />}
+      {flash !== null && (
+        <FlashMessage
+          text={flash.text}
+          actionLabel={flash.action?.label ?? null}
+          onAction={runFlashAction}
+        />
+      )}
       {request !== null && (
         <SaveDialog
           key={request.session}
           mode={request.mode}
           holsterName={activeHolster?.name ?? null}
+          saving={saves.saving}
           onConfirm={saves.confirmSave}
           onCancel={saves.cancelSave}
         />

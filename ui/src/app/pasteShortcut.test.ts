@@ -17,7 +17,19 @@ function element(html: string): Element {
 describe('isImagePasteKey', () => {
   it.each([
     { name: 'Ctrl+V with an active holster', key: ctrlV, target: ready, want: true },
-    { name: 'Shift+Ctrl+V (key "V")', key: { ctrlKey: true, key: 'V' }, target: ready, want: false },
+    {
+      name: 'Shift+Ctrl+V (key "V")',
+      key: { ctrlKey: true, shiftKey: true, key: 'V', code: 'KeyV' },
+      target: ready,
+      want: false,
+    },
+    { name: 'Ctrl+V with Caps Lock on (key "V", no Shift)', key: { ctrlKey: true, key: 'V', code: 'KeyV' }, target: ready, want: true },
+    { name: 'Ctrl+V on a Cyrillic layout (key "м")', key: { ctrlKey: true, key: 'м', code: 'KeyV' }, target: ready, want: true },
+    { name: 'Ctrl+V on a Greek layout with Caps Lock (key "Ω")', key: { ctrlKey: true, key: 'Ω', code: 'KeyV' }, target: ready, want: true },
+    { name: 'a Latin layout whose V key gives "k"', key: { ctrlKey: true, key: 'k', code: 'KeyV' }, target: ready, want: false },
+    { name: 'a Latin layout that gives "v" elsewhere', key: { ctrlKey: true, key: 'v', code: 'Period' }, target: ready, want: true },
+    { name: 'a non-Latin key elsewhere', key: { ctrlKey: true, key: 'и', code: 'KeyB' }, target: ready, want: false },
+    { name: 'Ctrl+Alt+V', key: { ctrlKey: true, altKey: true, key: 'v', code: 'KeyV' }, target: ready, want: false },
     { name: 'V without Ctrl', key: { ctrlKey: false, key: 'v' }, target: ready, want: false },
     { name: 'Ctrl with another key', key: { ctrlKey: true, key: 'c' }, target: ready, want: false },
     { name: 'no active holster', key: ctrlV, target: { activeHolsterId: null, holsters }, want: false },

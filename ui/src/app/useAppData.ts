@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { setCloseRequestedHandler } from '../lib/bridge';
 import type { AppData } from '../state/types';
+import { commitOpenFields } from './closeCommits';
 import { freshAppData } from './defaultAppData';
 import { loadAppData } from './loadAppData';
 import { createSaveScheduler } from './scheduleSave';
@@ -15,7 +16,8 @@ export interface AppDataState {
   // The state as of the last update, also between an update and the render it causes.
   latest: MutableRef<AppData>;
   updateAppData(partial: AppDataUpdate): void;
-  flushPendingSave(): Promise<void>;
+  // Commits what is typed in open fields, then writes everything still pending.
+  saveBeforeClose(): Promise<void>;
 }
 
 export function useAppData(): AppDataState {
@@ -41,13 +43,18 @@ export function useAppData(): AppDataState {
 
   // Typing just before closing must not be lost: the host waits for this before it destroys the
   // window.
+  const saveBeforeClose = useCallback(() => {
+    commitOpenFields();
+    return saves.flushPendingSave();
+  }, [saves]);
+
   useEffect(() => {
-    setCloseRequestedHandler(() => saves.flushPendingSave());
+    setCloseRequestedHandler(saveBeforeClose);
     return () => {
       setCloseRequestedHandler(undefined);
       void saves.flushPendingSave();
     };
-  }, [saves]);
+  }, [saves, saveBeforeClose]);
 
   // Composes on the latest state, so several updates in one action all take effect.
   const updateAppData = useCallback(
@@ -60,7 +67,5 @@ export function useAppData(): AppDataState {
     [saves],
   );
 
-  const flushPendingSave = useCallback(() => saves.flushPendingSave(), [saves]);
-
-  return { data, isLoaded, latest, updateAppData, flushPendingSave };
+  return { data, isLoaded, latest, updateAppData, saveBeforeClose };
 }

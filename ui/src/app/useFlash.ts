@@ -2,19 +2,57 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 
 export const FLASH_MS = 2000;
 
-// A new message replaces the shown one and gets its own full time on screen.
-export function useFlash(): { flashText: string | null; showFlash(text: string): void } {
-  const [flashText, setFlashText] = useState<string | null>(null);
+// A button in the message, such as "Undo"; running it also takes the message away.
+export interface FlashAction {
+  label: string;
+  run(): void;
+}
+
+export interface FlashOptions {
+  action?: FlashAction;
+  durationMs?: number;
+}
+
+export interface Flash {
+  text: string;
+  action: FlashAction | null;
+}
+
+export interface FlashState {
+  flash: Flash | null;
+  showFlash(text: string, options?: FlashOptions): void;
+  // Runs the shown message's action, if it has one, and takes the message away.
+  runFlashAction(): boolean;
+}
+
+// A new message replaces the shown one (and its action) and gets its own full time on screen.
+export function useFlash(): FlashState {
+  const [flash, setFlash] = useState<Flash | null>(null);
+  const shown = useRef<Flash | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  const showFlash = useCallback((text: string) => {
+  const replace = useCallback((next: Flash | null) => {
     if (timer.current !== null) clearTimeout(timer.current);
-    setFlashText(text);
-    timer.current = setTimeout(() => {
-      timer.current = null;
-      setFlashText(null);
-    }, FLASH_MS);
+    timer.current = null;
+    shown.current = next;
+    setFlash(next);
   }, []);
+
+  const showFlash = useCallback(
+    (text: string, options: FlashOptions = {}) => {
+      replace({ text, action: options.action ?? null });
+      timer.current = setTimeout(() => replace(null), options.durationMs ?? FLASH_MS);
+    },
+    [replace],
+  );
+
+  const runFlashAction = useCallback(() => {
+    const action = shown.current?.action;
+    if (!action) return false;
+    replace(null);
+    action.run();
+    return true;
+  }, [replace]);
 
   useEffect(
     () => () => {
@@ -23,5 +61,5 @@ export function useFlash(): { flashText: string | null; showFlash(text: string):
     [],
   );
 
-  return { flashText, showFlash };
+  return { flash, showFlash, runFlashAction };
 }

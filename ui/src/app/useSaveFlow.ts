@@ -16,6 +16,8 @@ export interface SaveRequest {
 
 export interface SaveFlow {
   request: SaveRequest | null;
+  // The shown dialog's save is on its way; a second Save meanwhile does nothing.
+  saving: boolean;
   openImageSave(image: string): void;
   openTextSave(): void;
   confirmSave(name: string): void;
@@ -46,6 +48,8 @@ export function useSaveFlow(
   const [request, setRequest] = useState<SaveRequest | null>(null);
   const current = useRef<SaveRequest | null>(null);
   const sessions = useRef(0);
+  const [savingSession, setSavingSession] = useState<number | null>(null);
+  const savingRef = useRef<number | null>(null);
 
   const replace = useCallback((next: SaveRequest | null) => {
     current.current = next;
@@ -72,10 +76,14 @@ export function useSaveFlow(
     (rawName: string) => {
       const started = current.current;
       const name = rawName.trim();
-      if (started === null || name === '') return;
+      if (started === null || name === '' || savingRef.current === started.session) return;
       const holster = findActiveHolster(latest.current);
       if (holster === null) return;
       const finish = () => {
+        if (savingRef.current === started.session) {
+          savingRef.current = null;
+          setSavingSession(null);
+        }
         if (current.current?.session === started.session) replace(null);
       };
       const job = startSave(started, holster, name);
@@ -83,6 +91,8 @@ export function useSaveFlow(
         finish();
         return;
       }
+      savingRef.current = started.session;
+      setSavingSession(started.session);
       const file = savedFileName(name, started.mode);
       void job
         .then(
@@ -96,5 +106,6 @@ export function useSaveFlow(
 
   const cancelSave = useCallback(() => replace(null), [replace]);
 
-  return { request, openImageSave, openTextSave, confirmSave, cancelSave };
+  const saving = request !== null && savingSession === request.session;
+  return { request, saving, openImageSave, openTextSave, confirmSave, cancelSave };
 }

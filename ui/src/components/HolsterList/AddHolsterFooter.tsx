@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { isCommitEnter, isLeaveEscape } from '../../lib/keys';
 
 interface AddHolsterFooterProps {
   // Each resolves true when the flow ran to its end, which closes the menu or form.
@@ -13,12 +14,41 @@ export function AddHolsterFooter({ onLink, onCreate }: AddHolsterFooterProps) {
   const [state, setState] = useState<FooterState>('idle');
   const [name, setName] = useState('');
   const inputRef = useRef<HTMLInputElement>(null);
+  const menuRef = useRef<HTMLDivElement>(null);
+  const addRef = useRef<HTMLButtonElement>(null);
+  // Where the focus goes once the footer is idle again: back to its button when the menu or the
+  // form had it, so the keyboard does not lose its place.
+  const refocusAdd = useRef(false);
   // One folder dialog at a time: a second click while one is open would link twice.
   const busyRef = useRef(false);
 
   useEffect(() => {
     if (state === 'create') inputRef.current?.focus();
+    if (state === 'menu') menuRef.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
+    if (state === 'idle' && refocusAdd.current) addRef.current?.focus();
+    refocusAdd.current = false;
   }, [state]);
+
+  const closeFromKeyboard = () => {
+    refocusAdd.current = true;
+    setName('');
+    setState('idle');
+  };
+
+  // Escape closes the menu; the arrow keys move between its items.
+  const onMenuKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
+    if (isLeaveEscape(event)) {
+      event.preventDefault();
+      closeFromKeyboard();
+      return;
+    }
+    const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+    if (step === undefined) return;
+    event.preventDefault();
+    const items = [...event.currentTarget.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    items[(at + step + items.length) % items.length]?.focus();
+  };
 
   const run = async (flow: () => Promise<boolean>, onDone: () => void) => {
     if (busyRef.current) return;
@@ -41,20 +71,19 @@ export function AddHolsterFooter({ onLink, onCreate }: AddHolsterFooterProps) {
     );
 
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'Enter') {
+    if (isCommitEnter(event)) {
       event.preventDefault();
       void create();
-    } else if (event.key === 'Escape') {
+    } else if (isLeaveEscape(event)) {
       event.preventDefault();
-      setName('');
-      setState('idle');
+      closeFromKeyboard();
     }
   };
 
   if (state === 'menu') {
     return (
       <div class="holster-footer">
-        <div class="holster-menu" role="menu">
+        <div class="holster-menu" role="menu" ref={menuRef} onKeyDown={onMenuKeyDown}>
           <button type="button" role="menuitem" class="holster-menu-item" onClick={link}>
             📂 Link existing folder
           </button>
@@ -113,7 +142,12 @@ export function AddHolsterFooter({ onLink, onCreate }: AddHolsterFooterProps) {
 
   return (
     <div class="holster-footer">
-      <button type="button" class="holster-add transition-fast" onClick={() => setState('menu')}>
+      <button
+        ref={addRef}
+        type="button"
+        class="holster-add transition-fast"
+        onClick={() => setState('menu')}
+      >
         + Add holster
       </button>
     </div>

@@ -82,7 +82,7 @@ describe('missing-folder check', () => {
     expect(row.textContent).toContain('⚠️');
     expect(row.textContent).toContain('· folder missing');
     expect(row.querySelector('[title="Re-link to new folder location"]')).not.toBeNull();
-    expect(row.querySelector('[title="Open in Explorer"]')).toBeNull();
+    expect(row.querySelector('[title="Open in file manager"]')).toBeNull();
   });
 
   it('replaces the marks with those of the next check', async () => {
@@ -150,7 +150,7 @@ describe('holster rows', () => {
     const { onActiveChange } = renderHolsters([work, docs], 'w1');
     fireEvent.click(rowOf('Docs').querySelector('.holster-path')!);
     expect(onActiveChange).toHaveBeenLastCalledWith('d1');
-    fireEvent.click(rowOf('Work').querySelector('[title="Open in Explorer"]')!);
+    fireEvent.click(rowOf('Work').querySelector('[title="Open in file manager"]')!);
     fireEvent.click(rowOf('Work').querySelector('[title="Remove holster"]')!);
     expect(onActiveChange).toHaveBeenCalledTimes(1);
     await settle();
@@ -169,7 +169,7 @@ describe('holster rows', () => {
   it('opens the folder in the file manager and ignores a failure', async () => {
     host.openInExplorer.mockRejectedValue('No application');
     renderHolsters([docs]);
-    fireEvent.click(screen.getByRole('button', { name: 'Open in Explorer' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Open in file manager' }));
     expect(host.openInExplorer).toHaveBeenCalledWith(docs.path);
     await settle();
     expect(rowOf('Docs')).toBeTruthy();

@@ -17,6 +17,9 @@ export interface HolsterListProps {
   onActiveChange(id: string | null): void;
   // Shows the user why something they asked for was not done.
   onError(text: string): void;
+  // A removed holster with its stored position and whether it was active: the caller may offer
+  // to put it back.
+  onRemoved?(holster: Holster, index: number, wasActive: boolean): void;
 }
 
 function HolsterListSection(props: HolsterListProps) {
@@ -92,9 +95,13 @@ function HolsterListSection(props: HolsterListProps) {
         openInExplorer(path).catch(() => {});
       },
       remove: (id) => {
-        const { holsters, activeHolsterId, onHolstersChange, onActiveChange } = latest.current;
+        const { holsters, activeHolsterId, onHolstersChange, onActiveChange, onRemoved } =
+          latest.current;
+        const index = holsters.findIndex((h) => h.id === id);
+        if (index < 0) return;
         onHolstersChange(holsters.filter((h) => h.id !== id));
         if (activeHolsterId === id) onActiveChange(null);
+        onRemoved?.(holsters[index], index, activeHolsterId === id);
       },
       dragOver: setDragOverId,
       dragLeave: (id) => setDragOverId((current) => (current === id ? null : current)),

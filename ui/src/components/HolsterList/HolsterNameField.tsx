@@ -1,5 +1,7 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { useCommitOnClose } from '../../app/closeCommits';
+import { isCommitEnter, isLeaveEscape } from '../../lib/keys';
 
 interface HolsterNameFieldProps {
   name: string;
@@ -25,14 +27,15 @@ export function HolsterNameField({ name, onCommit, onCancel }: HolsterNameFieldP
     if (commit) onCommit(inputRef.current?.value ?? name);
     else onCancel();
   };
+  useCommitOnClose(() => finish(true));
 
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
     // The window's paste handler must never see keys typed here.
     event.stopPropagation();
-    if (event.key === 'Enter') {
+    if (isCommitEnter(event)) {
       event.preventDefault();
       finish(true);
-    } else if (event.key === 'Escape') {
+    } else if (isLeaveEscape(event)) {
       event.preventDefault();
       finish(false);
     }

@@ -1,4 +1,8 @@
 import { memo } from 'preact/compat';
+import { useEffect, useRef } from 'preact/hooks';
+import type { JSX } from 'preact';
+import { isComposing } from '../../lib/keys';
+import { openFolderTitle } from '../../lib/platformTexts';
 import type { Holster } from '../../state/types';
 import { HolsterNameField } from './HolsterNameField';
 
@@ -53,17 +57,71 @@ function RowButton({ kind, title, text, glyph, onPress }: RowButtonProps) {
   );
 }
 
+const ROW_SELECTOR = '.holster-row';
+const OPEN_FOLDER_TITLE = openFolderTitle();
+
+// Up and Down move between the rows, Home and End to the first and the last.
+function rowToFocus(row: HTMLElement, key: string): HTMLElement | null {
+  const rows = [...(row.parentElement?.querySelectorAll<HTMLElement>(ROW_SELECTOR) ?? [])];
+  const at = rows.indexOf(row);
+  switch (key) {
+    case 'ArrowDown':
+      return rows[Math.min(at + 1, rows.length - 1)] ?? null;
+    case 'ArrowUp':
+      return rows[Math.max(at - 1, 0)] ?? null;
+    case 'Home':
+      return rows[0] ?? null;
+    case 'End':
+      return rows[rows.length - 1] ?? null;
+    default:
+      return null;
+  }
+}
+
 // Exported for the tests that count row renders.
 export function HolsterRowView({ holster, look, dragOver, renaming, actions }: HolsterRowProps) {
   const { id, name, path } = holster;
   const missing = look === 'missing';
   const classes = ['holster-row', 'transition-fast', `holster-row--${look}`];
   if (dragOver) classes.push('holster-row--drag-over');
+  const rowRef = useRef<HTMLLIElement>(null);
+
+  // Naming ended (Enter, Escape, or a commit at closing) and took the focus with the field: it
+  // goes back to the row, so the keyboard keeps its place.
+  const wasRenaming = useRef(renaming);
+  useEffect(() => {
+    const focused = document.activeElement;
+    if (wasRenaming.current && !renaming && (focused === null || focused === document.body)) {
+      rowRef.current?.focus();
+    }
+    wasRenaming.current = renaming;
+  }, [renaming]);
+
+  // Only keys pressed on the row itself: its buttons and its name field have their own.
+  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLLIElement>) => {
+    if (event.target !== event.currentTarget || isComposing(event)) return;
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      if (!missing) actions.activate(id);
+    } else if (event.key === 'F2') {
+      event.preventDefault();
+      if (!missing) actions.startRename(id);
+    } else {
+      const next = rowToFocus(event.currentTarget, event.key);
+      if (next === null) return;
+      event.preventDefault();
+      next.focus();
+    }
+  };
 
   return (
     <li
+      ref={rowRef}
       class={classes.join(' ')}
+      tabIndex={0}
       aria-current={look === 'active' ? 'true' : undefined}
+      aria-label={missing ? `${name}, folder missing` : name}
+      onKeyDown={onKeyDown}
       onClick={() => {
         if (!missing) actions.activate(id);
       }}
@@ -115,7 +173,7 @@ export function HolsterRowView({ holster, look, dragOver, renaming, actions }: H
       ) : (
         <RowButton
           kind="holster-open"
-          title="Open in Explorer"
+          title={OPEN_FOLDER_TITLE}
           text="↗"
           glyph
           onPress={() => actions.open(path)}

@@ -10,6 +10,7 @@ export function renderHolsters(initial: Holster[], activeId: string | null = nul
   const onHolstersChange = vi.fn<(holsters: Holster[]) => void>();
   const onActiveChange = vi.fn<(id: string | null) => void>();
   const onError = vi.fn<(text: string) => void>();
+  const onRemoved = vi.fn<(holster: Holster, index: number, wasActive: boolean) => void>();
   const state = { holsters: initial, activeId };
 
   function Parent() {
@@ -30,12 +31,13 @@ export function renderHolsters(initial: Holster[], activeId: string | null = nul
           setActive(id);
         }}
         onError={onError}
+        onRemoved={onRemoved}
       />
     );
   }
 
   const view = render(<Parent />);
-  return { ...view, state, onHolstersChange, onActiveChange, onError };
+  return { ...view, state, onHolstersChange, onActiveChange, onError, onRemoved };
 }
 
 export function rowOf(name: string): HTMLElement {

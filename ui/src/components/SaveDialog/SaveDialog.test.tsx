@@ -3,11 +3,20 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { SaveDialog } from './SaveDialog';
 import type { SaveMode } from '../../state/types';
 
-function renderDialog(mode: SaveMode = 'text', holsterName: string | null = 'Invoices') {
+function renderDialog(mode: SaveMode = 'text', holsterName: string | null = 'Invoices', saving = false) {
   const onConfirm = vi.fn();
   const onCancel = vi.fn();
   const view = render(
-    <SaveDialog mode={mode} holsterName={holsterName} onConfirm={onConfirm} onCancel={onCancel} />,
+    <div>
+      <button>behind</button>
+      <SaveDialog
+        mode={mode}
+        holsterName={holsterName}
+        saving={saving}
+        onConfirm={onConfirm}
+        onCancel={onCancel}
+      />
+    </div>,
   );
   const input = screen.getByPlaceholderText('filename') as HTMLInputElement;
   return { ...view, input, onConfirm, onCancel };
@@ -96,5 +105,79 @@ describe('SaveDialog', () => {
       window.removeEventListener('keydown', seen);
     }
     expect(seen).not.toHaveBeenCalled();
+  });
+
+  describe('keyboard and focus', () => {
+    const cancel = () => screen.getByRole('button', { name: 'Cancel' });
+    const save = () => screen.getByRole('button', { name: 'Save' });
+
+    it('cycles the focus with Tab and Shift+Tab among its own controls', () => {
+      const { input } = renderDialog();
+      const order: Array<[boolean, HTMLElement]> = [
+        [false, cancel()],
+        [false, save()],
+        [false, input],
+        [true, save()],
+        [true, cancel()],
+        [true, input],
+      ];
+      for (const [shiftKey, expected] of order) {
+        const event = fireEvent.keyDown(document.activeElement!, { key: 'Tab', shiftKey });
+        expect(event).toBe(false);
+        expect(document.activeElement).toBe(expected);
+      }
+    });
+
+    it.each([
+      ['the name field', () => screen.getByPlaceholderText('filename')],
+      ['the Cancel button', () => screen.getByRole('button', { name: 'Cancel' })],
+      ['the Save button', () => screen.getByRole('button', { name: 'Save' })],
+    ])('cancels with Escape on %s', (_where, target) => {
+      const { onCancel, onConfirm } = renderDialog();
+      fireEvent.keyDown(target(), { key: 'Escape' });
+      expect(onCancel).toHaveBeenCalledTimes(1);
+      expect(onConfirm).not.toHaveBeenCalled();
+    });
+
+    it('keeps the focus when the backdrop is pressed, and takes it back from outside', () => {
+      const { container, input } = renderDialog();
+      const overlay = container.querySelector('.save-dialog-overlay')!;
+      expect(fireEvent.mouseDown(overlay)).toBe(false);
+      screen.getByRole('button', { name: 'behind' }).focus();
+      expect(document.activeElement).toBe(input);
+    });
+
+    it.each([
+      ['Enter that ends a composition', { key: 'Enter', isComposing: true }],
+      ['Enter with key code 229', { key: 'Enter', keyCode: 229 }],
+      ['Escape that drops a composition', { key: 'Escape', isComposing: true }],
+    ])('ignores %s', (_name, init) => {
+      const { input, onConfirm, onCancel } = renderDialog();
+      fireEvent.keyDown(input, init);
+      expect(onConfirm).not.toHaveBeenCalled();
+      expect(onCancel).not.toHaveBeenCalled();
+    });
+
+    it('does not confirm from Enter on a button (the button presses itself)', () => {
+      const { onConfirm } = renderDialog();
+      fireEvent.keyDown(cancel(), { key: 'Enter' });
+      expect(onConfirm).not.toHaveBeenCalled();
+    });
+  });
+
+  it('takes no second Save while its save is in flight', () => {
+    const { input, onConfirm } = renderDialog('image', 'Shots', true);
+    fireEvent.keyDown(input, { key: 'Enter' });
+    fireEvent.click(screen.getByRole('button', { name: 'Save' }));
+    expect(onConfirm).not.toHaveBeenCalled();
+    expect(screen.getByRole('button', { name: 'Save' }).getAttribute('aria-disabled')).toBe('true');
+  });
+
+  it('turns line breaks pasted into the name into spaces', () => {
+    const { input, onConfirm } = renderDialog();
+    fireEvent.input(input, { target: { value: 'two\r\nlines\nhere' } });
+    expect(input.value).toBe('two lines here');
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(onConfirm).toHaveBeenCalledWith('two lines here');
   });
 });

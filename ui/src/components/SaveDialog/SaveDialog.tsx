@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
 import type { SaveMode } from '../../state/types';
 import './SaveDialog.css';
@@ -7,15 +8,34 @@ import './SaveDialog.css';
 export interface SaveDialogProps {
   mode: SaveMode;
   holsterName: string | null;
+  // The confirmed save is on its way: Save does nothing more until it has settled.
+  saving?: boolean;
   onConfirm(name: string): void;
   onCancel(): void;
 }
 
+const FOCUSABLE = 'textarea, button:not([disabled])';
+
+// A file name holds no line breaks; one pasted into the field is a space.
+const oneLine = (text: string) => text.replace(/\r\n|[\r\n]/g, ' ');
+
+// The field wraps a name too long for one line (the default one at large text sizes) and grows
+// to show all of it.
+function fitHeight(field: HTMLTextAreaElement | null) {
+  if (!field) return;
+  field.style.height = 'auto';
+  field.style.height = `${field.scrollHeight}px`;
+}
+
 // Asks for the file name. It is mounted afresh for every save, so the default name is the time
-// at which the dialog came up.
-export function SaveDialog({ mode, holsterName, onConfirm, onCancel }: SaveDialogProps) {
+// at which the dialog came up. It is modal: the focus stays inside, Tab cycles its controls and
+// Escape anywhere in it cancels.
+export function SaveDialog({ mode, holsterName, saving = false, onConfirm, onCancel }: SaveDialogProps) {
   const [name, setName] = useState(() => defaultFileName(mode));
-  const inputRef = useRef<HTMLInputElement>(null);
+  const inputRef = useRef<HTMLTextAreaElement>(null);
+  const cardRef = useRef<HTMLDivElement>(null);
+
+  useLayoutEffect(() => fitHeight(inputRef.current), [name]);
 
   useEffect(() => {
     // Focused with the whole name selected, so typing replaces it.
@@ -23,27 +43,63 @@ export function SaveDialog({ mode, holsterName, onConfirm, onCancel }: SaveDialo
     inputRef.current?.select();
   }, []);
 
+  // Whatever takes the focus out of the dialog (a click beside the card, a script) gives it back.
+  useEffect(() => {
+    const onFocusIn = (event: FocusEvent) => {
+      const card = cardRef.current;
+      if (card && event.target instanceof Node && !card.contains(event.target)) {
+        inputRef.current?.focus();
+      }
+    };
+    document.addEventListener('focusin', onFocusIn);
+    return () => document.removeEventListener('focusin', onFocusIn);
+  }, []);
+
   const confirm = () => {
     const trimmed = name.trim();
-    if (trimmed !== '') onConfirm(trimmed);
+    if (trimmed !== '' && !saving) onConfirm(trimmed);
   };
 
-  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
-    // The window's paste handler must never see keys typed here.
+  const cycleFocus = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
+    const controls = [...(cardRef.current?.querySelectorAll<HTMLElement>(FOCUSABLE) ?? [])];
+    if (controls.length === 0) return;
+    const at = controls.indexOf(document.activeElement as HTMLElement);
+    const step = event.shiftKey ? -1 : 1;
+    const next = at < 0 ? 0 : (at + step + controls.length) % controls.length;
+    event.preventDefault();
+    controls[next].focus();
+  };
+
+  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
+    // The window's shortcuts (Ctrl+V above all) must never see keys pressed in the dialog.
     event.stopPropagation();
-    if (event.key === 'Enter') {
-      event.preventDefault();
-      confirm();
-    } else if (event.key === 'Escape') {
+    if (isComposing(event)) return;
+    if (event.key === 'Escape') {
       event.preventDefault();
       onCancel();
+    } else if (event.key === 'Tab') {
+      cycleFocus(event);
+    } else if (isCommitEnter(event) && event.target === inputRef.current) {
+      event.preventDefault();
+      confirm();
     }
+  };
+
+  // A press beside the card must not take the focus out of the name.
+  const onOverlayDown = (event: JSX.TargetedMouseEvent<HTMLDivElement>) => {
+    if (event.target === event.currentTarget) event.preventDefault();
   };
 
   const title = mode === 'image' ? 'Save screenshot' : 'Save note';
   return (
-    <div class="save-dialog-overlay">
-      <div class="save-dialog" role="dialog" aria-modal="true" aria-labelledby="save-dialog-title">
+    <div class="save-dialog-overlay" onMouseDown={onOverlayDown} onKeyDown={onKeyDown}>
+      <div
+        ref={cardRef}
+        class="save-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="save-dialog-title"
+      >
         <div class="save-dialog-header">
           <h2 id="save-dialog-title" class="save-dialog-title">
             {title}
@@ -54,16 +110,21 @@ export function SaveDialog({ mode, holsterName, onConfirm, onCancel }: SaveDialo
         </div>
         <div class="save-dialog-body">
           <div class="save-dialog-name transition-fast">
-            <input
+            <textarea
               ref={inputRef}
-              type="text"
+              rows={1}
               class="save-dialog-input"
               placeholder="filename"
               aria-label="File name"
+              aria-multiline="false"
               spellcheck={false}
               value={name}
-              onInput={(event) => setName(event.currentTarget.value)}
-              onKeyDown={onKeyDown}
+              onInput={(event) => {
+                const typed = event.currentTarget.value;
+                const cleaned = oneLine(typed);
+                if (cleaned !== typed) event.currentTarget.value = cleaned;
+                setName(cleaned);
+              }}
             />
             <span class="save-dialog-ext text-xxs">{mode === 'image' ? '.png' : '.txt'}</span>
           </div>
@@ -72,7 +133,12 @@ export function SaveDialog({ mode, holsterName, onConfirm, onCancel }: SaveDialo
           <button type="button" class="save-dialog-cancel transition-fast" onClick={onCancel}>
             Cancel
           </button>
-          <button type="button" class="save-dialog-save transition-fast" onClick={confirm}>
+          <button
+            type="button"
+            class="save-dialog-save transition-fast"
+            aria-disabled={saving}
+            onClick={confirm}
+          >
             Save
           </button>
         </div>

@@ -1,5 +1,7 @@
 import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
+import { useCommitOnClose } from '../../app/closeCommits';
+import { isCommitEnter, isLeaveEscape } from '../../lib/keys';
 
 export interface TaskAddFieldProps {
   onAdd(text: string): boolean;
@@ -8,6 +10,9 @@ export interface TaskAddFieldProps {
 // Holds its own text so that typing re-renders only the field, not the list.
 function TaskAddFieldView({ onAdd }: TaskAddFieldProps) {
   const [text, setText] = useState('');
+  useCommitOnClose(() => {
+    if (onAdd(text)) setText('');
+  });
   return (
     <div class="task-add">
       <span class="task-add__plus" aria-hidden="true">
@@ -21,9 +26,9 @@ function TaskAddFieldView({ onAdd }: TaskAddFieldProps) {
         value={text}
         onInput={(event) => setText(event.currentTarget.value)}
         onKeyDown={(event) => {
-          if (event.key === 'Enter') {
+          if (isCommitEnter(event)) {
             if (onAdd(event.currentTarget.value)) setText('');
-          } else if (event.key === 'Escape') {
+          } else if (isLeaveEscape(event)) {
             setText('');
           }
         }}

@@ -1,4 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { useCommitOnClose } from '../../app/closeCommits';
+import { isCommitEnter, isLeaveEscape } from '../../lib/keys';
 
 export interface TaskEditFieldProps {
   initialText: string;
@@ -21,6 +23,7 @@ export function TaskEditField({ initialText, onCommit, onCancel }: TaskEditField
     if (commit) onCommit(value);
     else onCancel();
   };
+  useCommitOnClose(() => finish(true, text));
 
   return (
     <input
@@ -31,8 +34,8 @@ export function TaskEditField({ initialText, onCommit, onCancel }: TaskEditField
       value={text}
       onInput={(event) => setText(event.currentTarget.value)}
       onKeyDown={(event) => {
-        if (event.key === 'Enter') finish(true, event.currentTarget.value);
-        else if (event.key === 'Escape') finish(false, '');
+        if (isCommitEnter(event)) finish(true, event.currentTarget.value);
+        else if (isLeaveEscape(event)) finish(false, '');
       }}
       onBlur={(event) => finish(true, event.currentTarget.value)}
     />

@@ -10,6 +10,7 @@ afterEach(cleanup);
 // Keeps the list like the root does, and records every array handed over.
 function setup(initial: Task[]) {
   const changes: Task[][] = [];
+  const removed: Array<[Task, number]> = [];
   function Harness() {
     const [tasks, setTasks] = useState(initial);
     return (
@@ -19,6 +20,7 @@ function setup(initial: Task[]) {
           changes.push(next);
           setTasks(next);
         }}
+        onRemoved={(task, index) => removed.push([task, index])}
       />
     );
   }
@@ -27,7 +29,7 @@ function setup(initial: Task[]) {
   const shown = () => rows().map((row) => row.querySelector('.task-row__text')?.textContent);
   const row = (text: string) => rows().find((r) => r.textContent?.includes(text))!;
   const last = () => changes[changes.length - 1];
-  return { view, changes, rows, shown, row, last };
+  return { view, changes, removed, rows, shown, row, last };
 }
 
 const addField = () => screen.getByPlaceholderText('Add task...') as HTMLInputElement;
@@ -204,5 +206,58 @@ describe.each([
       fireEvent.dragLeave(t.row('C'));
       expect(t.row('C').classList.contains('is-drag-over')).toBe(false);
     });
+  });
+});
+
+describe('removal reports and keys', () => {
+  const tasks: Task[] = [
+    { id: 'a', text: 'alpha', done: false },
+    { id: 'b', text: 'beta', done: true },
+    { id: 'c', text: 'gamma', done: false },
+  ];
+
+  it.each([
+    ['its delete button', (row: Element) => fireEvent.click(row.querySelector('.task-row__delete')!)],
+    [
+      'an edit that leaves no text',
+      (row: Element) => {
+        fireEvent.dblClick(row.querySelector('.task-row__text')!);
+        const field = screen.getByLabelText('Task text') as HTMLInputElement;
+        typeInto(field, '   ');
+        fireEvent.keyDown(field, { key: 'Enter' });
+      },
+    ],
+  ])('reports a task taken out by %s with its stored place', (_how, remove) => {
+    const { row, removed } = setup(tasks);
+    remove(row('beta'));
+    expect(removed).toEqual([[tasks[1], 1]]);
+  });
+
+  it('reports nothing for an edit that keeps text', () => {
+    const { row, removed } = setup(tasks);
+    fireEvent.dblClick(row('gamma').querySelector('.task-row__text')!);
+    fireEvent.keyDown(screen.getByLabelText('Task text'), { key: 'Enter' });
+    expect(removed).toEqual([]);
+  });
+
+  it.each([
+    ['the add field', () => addField()],
+    [
+      'the edit field',
+      () => {
+        fireEvent.dblClick(screen.getByText('alpha'));
+        return screen.getByLabelText('Task text') as HTMLInputElement;
+      },
+    ],
+  ])('an Enter or Escape that belongs to a composition leaves %s alone', (_which, field) => {
+    const { changes } = setup(tasks);
+    const input = field();
+    typeInto(input, 'かな');
+    fireEvent.keyDown(input, { key: 'Enter', isComposing: true });
+    fireEvent.keyDown(input, { key: 'Enter', keyCode: 229 });
+    fireEvent.keyDown(input, { key: 'Escape', isComposing: true });
+    expect(changes).toEqual([]);
+    expect(input.isConnected).toBe(true);
+    expect(input.value).toBe('かな');
   });
 });

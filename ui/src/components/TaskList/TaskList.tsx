@@ -13,11 +13,14 @@ import './TaskList.css';
 export interface TaskListProps {
   tasks: Task[];
   onChange(tasks: Task[]): void;
+  // A task taken out of the list (its delete button, or an edit that left no text), with its
+  // stored position: the caller may offer to put it back.
+  onRemoved?(task: Task, index: number): void;
 }
 
 const DRAG_TYPE = 'application/x-kelvarn-task';
 
-function TaskListView({ tasks, onChange }: TaskListProps) {
+function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
   const [editingId, setEditingId] = useState<string | null>(null);
   const [dragOverId, setDragOverId] = useState<string | null>(null);
   const draggedId = useRef<string | null>(null);
@@ -26,6 +29,8 @@ function TaskListView({ tasks, onChange }: TaskListProps) {
   tasksRef.current = tasks;
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
+  const onRemovedRef = useRef(onRemoved);
+  onRemovedRef.current = onRemoved;
 
   const actions = useMemo(() => {
     const apply = (next: Task[]) => {
@@ -33,17 +38,24 @@ function TaskListView({ tasks, onChange }: TaskListProps) {
       tasksRef.current = next;
       onChangeRef.current(next);
     };
+    // Applies a change and reports the task if the change took it out of the list.
+    const applyRemoving = (id: string, next: Task[]) => {
+      const index = tasksRef.current.findIndex((task) => task.id === id);
+      const task = tasksRef.current[index];
+      apply(next);
+      if (task && !next.some((kept) => kept.id === id)) onRemovedRef.current?.(task, index);
+    };
     const endDrag = () => {
       draggedId.current = null;
       setDragOverId(null);
     };
     const rowActions: TaskRowActions = {
       toggle: (id) => apply(toggleTask(tasksRef.current, id)),
-      remove: (id) => apply(deleteTask(tasksRef.current, id)),
+      remove: (id) => applyRemoving(id, deleteTask(tasksRef.current, id)),
       startEdit: (id) => setEditingId(id),
       commitEdit: (id, text) => {
         setEditingId(null);
-        apply(commitTaskText(tasksRef.current, id, text));
+        applyRemoving(id, commitTaskText(tasksRef.current, id, text));
       },
       cancelEdit: () => setEditingId(null),
       dragStart: (id, event) => {

@@ -94,4 +94,24 @@ describe('TitleBar', () => {
     expect(t.onClose).toHaveBeenCalledTimes(1);
     expect(host.calls('close_window')).toHaveLength(0);
   });
+
+  it.each([
+    ['in the menu', (menu: Element) => menu.querySelector('button')!, true],
+    ['elsewhere in the window', () => document.body, true],
+  ])('closes the menu with Escape pressed %s and gives the focus back', (_where, target, refocus) => {
+    const { menu } = setup();
+    press(screen.getByTitle('Settings'));
+    const inside = target(menu()!) as HTMLElement;
+    inside.focus();
+    fireEvent.keyDown(inside, { key: 'Escape' });
+    expect(menu()).toBeNull();
+    expect(document.activeElement === screen.getByTitle('Settings')).toBe(refocus);
+  });
+
+  it('keeps the menu open on an Escape that drops a composition', () => {
+    const { menu } = setup();
+    press(screen.getByTitle('Settings'));
+    fireEvent.keyDown(window, { key: 'Escape', isComposing: true });
+    expect(menu()).not.toBeNull();
+  });
 });

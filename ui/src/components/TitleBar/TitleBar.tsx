@@ -8,6 +8,8 @@ export interface TitleBarProps {
   fontSize: number;
   onFontSizeChange(size: number): void;
   onClose(): void;
+  // Set while a modal dialog is up: the bar takes no focus and no click.
+  inert?: boolean;
 }
 
 const ignore = () => undefined;
@@ -21,7 +23,7 @@ function isDragPress(event: MouseEvent): boolean {
   );
 }
 
-function TitleBarView({ fontSize, onFontSizeChange, onClose }: TitleBarProps) {
+function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: TitleBarProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const panelRef = useRef<HTMLDivElement>(null);
   const settingsRef = useRef<HTMLButtonElement>(null);
@@ -35,13 +37,28 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose }: TitleBarProps) {
       }
       setMenuOpen(false);
     };
+    // Escape closes the menu from wherever the focus is, and gives the focus back to the button
+    // that opened it when the focus was in the menu or had been lost.
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.isComposing) return;
+      const focused = document.activeElement;
+      const focusInMenu =
+        focused === null || focused === document.body || panelRef.current?.contains(focused);
+      setMenuOpen(false);
+      if (focusInMenu) settingsRef.current?.focus();
+    };
     window.addEventListener('mousedown', onPress, true);
-    return () => window.removeEventListener('mousedown', onPress, true);
+    window.addEventListener('keydown', onKey);
+    return () => {
+      window.removeEventListener('mousedown', onPress, true);
+      window.removeEventListener('keydown', onKey);
+    };
   }, [menuOpen]);
 
   return (
     <header
       class="title-bar"
+      inert={inert}
       onMouseDown={(event) => {
         if (isDragPress(event)) startDragging().catch(ignore);
       }}
