@@ -68,7 +68,8 @@ Result<void> read_dimensions(const RawFields& raw, DibHeader& header) {
       static_cast<std::uint64_t>(raw.height < 0 ? -raw.height : raw.height);
   const std::uint64_t width = static_cast<std::uint64_t>(raw.width);
   if (width * height * 4 > kMaxDecodedImageBytes) {
-    return make_error("Image too large: " + std::to_string(width) + " x " + std::to_string(height));
+    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(width) + " x " +
+                      std::to_string(height));
   }
   header.width = static_cast<std::uint32_t>(width);
   header.height = static_cast<std::uint32_t>(height);

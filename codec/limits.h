@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kelvarn {
 
 // Decoders refuse images whose RGBA8 form would exceed this, so hostile dimensions cannot
 // exhaust memory. 256 MiB holds an 8192 x 8192 image.
 inline constexpr std::uint64_t kMaxDecodedImageBytes = 256ull << 20;
+
+// How every decoder's refusal of an image over that limit begins ("Image too large: W x H").
+inline constexpr std::string_view kImageTooLarge = "Image too large";
 
 }  // namespace kelvarn

@@ -48,7 +48,7 @@ std::uint64_t channels_of(std::uint8_t color_type) {
 Result<void> check_size(const spng_ihdr& ihdr, std::size_t file_size) {
   const std::uint64_t rgba_bytes = std::uint64_t{ihdr.width} * ihdr.height * 4;
   if (rgba_bytes > kMaxDecodedImageBytes) {
-    return make_error("Image too large: " + std::to_string(ihdr.width) + " x " +
+    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(ihdr.width) + " x " +
                       std::to_string(ihdr.height));
   }
   const std::uint64_t row_bits =

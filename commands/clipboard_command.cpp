@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/base64.h"
+#include "codec/limits.h"
 #include "codec/png_encoder.h"
 
 namespace kelvarn {
@@ -43,14 +44,18 @@ Result<std::string> clipboard_image_json(const ClipboardImage& image) {
   return json_base64(*png);
 }
 
-void get_clipboard_image(ClipboardReader* reader, Responder responder) {
+namespace {
+
+// Answers a read: the image's text, or the failure as `on_failure` says.
+template <class OnFailure>
+void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_failure) {
   if (reader == nullptr) {
     responder.resolve_null();
     return;
   }
-  reader->read_image([responder](Result<ClipboardImage> image) mutable {
+  reader->read_image([responder, on_failure](Result<ClipboardImage> image) mutable {
     if (!image) {
-      responder.resolve_null();  // no image, or none readable: nothing to paste
+      on_failure(image.error(), responder);
       return;
     }
     try {
@@ -62,6 +67,39 @@ void get_clipboard_image(ClipboardReader* reader, Responder responder) {
       }
     } catch (const std::exception& e) {
       responder.reject(std::string("Failed to encode the clipboard image: ") + e.what());
+    }
+  });
+}
+
+}  // namespace
+
+void get_clipboard_image(ClipboardReader* reader, Responder responder) {
+  // No image, or none readable: nothing to paste.
+  answer_read(reader, std::move(responder),
+              [](const std::string&, Responder& reply) { reply.resolve_null(); });
+}
+
+ClipboardFailure clipboard_failure(std::string_view reader_error) {
+  for (const std::string_view nothing :
+       {kNoClipboardImage, kNoClipboard, kClipboardNotAsked, kClipboardOwnerSilent}) {
+    if (reader_error == nothing) return ClipboardFailure::NothingToTake;
+  }
+  if (reader_error.starts_with(kImageTooLarge)) return ClipboardFailure::TooLarge;
+  return ClipboardFailure::Damaged;
+}
+
+void take_clipboard_image(ClipboardReader* reader, Responder responder) {
+  answer_read(reader, std::move(responder), [](const std::string& error, Responder& reply) {
+    switch (clipboard_failure(error)) {
+      case ClipboardFailure::NothingToTake:
+        reply.resolve_null();
+        return;
+      case ClipboardFailure::TooLarge:
+        reply.reject(std::string(kClipboardImageTooLarge));
+        return;
+      case ClipboardFailure::Damaged:
+        reply.reject(std::string(kClipboardImageDamaged));
+        return;
     }
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 #include "platform/clipboard_reader.h"
@@ -14,5 +15,18 @@ Result<std::string> clipboard_image_json(const ClipboardImage& image);
 
 // Asks the reader for the image and answers: null when it has none, else the PNG's base64 text.
 void get_clipboard_image(ClipboardReader* reader, Responder responder);
+
+// What a failed clipboard read means to the user.
+enum class ClipboardFailure { NothingToTake, Damaged, TooLarge };
+ClipboardFailure clipboard_failure(std::string_view reader_error);
+
+// The text take_clipboard_image rejects with for an image that cannot be taken.
+inline constexpr std::string_view kClipboardImageDamaged = "The clipboard image is damaged";
+inline constexpr std::string_view kClipboardImageTooLarge =
+    "The clipboard image is too large (over 64 megapixels)";
+
+// As get_clipboard_image, but an image that is there and cannot be taken (damaged, or over the
+// decoders' limit) rejects with a text that says so; null still means nothing to take.
+void take_clipboard_image(ClipboardReader* reader, Responder responder);
 
 }  // namespace kelvarn

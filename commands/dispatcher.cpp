@@ -24,6 +24,7 @@ enum class Command {
   PathExists,
   MinimizeWindow,
   CloseWindow,
+  TakeClipboardImage,
 };
 
 struct CommandName {
@@ -31,7 +32,7 @@ struct CommandName {
   Command command;
 };
 
-constexpr std::array<CommandName, 8> kCommands = {{
+constexpr std::array<CommandName, 9> kCommands = {{
     {"get_clipboard_image", Command::GetClipboardImage},
     {"save_image_to_folder", Command::SaveImageToFolder},
     {"save_text_to_folder", Command::SaveTextToFolder},
@@ -40,6 +41,7 @@ constexpr std::array<CommandName, 8> kCommands = {{
     {"path_exists", Command::PathExists},
     {"minimize_window", Command::MinimizeWindow},
     {"close_window", Command::CloseWindow},
+    {"take_clipboard_image", Command::TakeClipboardImage},
 }};
 
 const CommandName* find_command(std::string_view name) {
@@ -91,6 +93,8 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
   switch (entry.command) {
     case Command::GetClipboardImage:
       return get_clipboard_image(services.clipboard, invocation.responder);
+    case Command::TakeClipboardImage:
+      return take_clipboard_image(services.clipboard, invocation.responder);
     case Command::MinimizeWindow:
       return run_window_command(WindowAction::Minimize, invocation.window,
                                 services.post_to_main_loop, invocation.responder);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "codec/rgba_image.h"
@@ -17,6 +18,14 @@ namespace kelvarn {
 struct ClipboardImage : RgbaImage {
   std::vector<std::uint8_t> png;
 };
+
+// Failures of a read that found nothing to take: no image offered, or no clipboard to ask. Any
+// other failure is an image that is there but cannot be taken.
+inline constexpr std::string_view kNoClipboardImage = "The clipboard holds no image";
+inline constexpr std::string_view kNoClipboard = "There is no clipboard without a display";
+inline constexpr std::string_view kClipboardNotAsked = "The clipboard cannot be asked";
+inline constexpr std::string_view kClipboardOwnerSilent =
+    "The clipboard owner did not answer in time";
 
 class ClipboardReader {
  public:

@@ -21,12 +21,18 @@ bool fits_limit(std::uint64_t width, std::uint64_t height) {
 // Refuses hostile dimensions before the loader allocates the picture. A size of zero tells the
 // loader to stop there; asked for one pixel instead, the JPEG loader still decoded an eighth of
 // the declared size (8188 x 8188 for 65500 x 65500), 200 MB and seconds on the main thread.
-void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer too_big) {
+struct RefusedSize {
+  bool refused = false;
+  gint width = 0;
+  gint height = 0;
+};
+
+void on_size_prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
   if (width > 0 && height > 0 &&
       fits_limit(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
     return;
   }
-  *static_cast<bool*>(too_big) = true;
+  *static_cast<RefusedSize*>(data) = {true, width, height};
   gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
@@ -74,7 +80,7 @@ Result<RgbaImage> decode_with_pixbuf(const std::string& mime_type,
   GErrorPtr open_error(raw_error);
   if (!loader) return make_error("The clipboard image format " + mime_type + " cannot be read");
 
-  bool too_big = false;
+  RefusedSize too_big;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(on_size_prepared), &too_big);
   raw_error = nullptr;
   const bool written =
@@ -85,7 +91,10 @@ Result<RgbaImage> decode_with_pixbuf(const std::string& mime_type,
   const bool closed = gdk_pixbuf_loader_close(loader.get(), &raw_error);
   GErrorPtr close_error(raw_error);
 
-  if (too_big) return make_error("The clipboard image is too large");
+  if (too_big.refused) {
+    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(too_big.width) + " x " +
+                      std::to_string(too_big.height));
+  }
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
   if (!written || !closed || pixbuf == nullptr) {
     const GError* reason = write_error ? write_error.get() : close_error.get();

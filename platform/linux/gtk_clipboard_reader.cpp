@@ -70,7 +70,7 @@ void release_closure_data(gpointer data, GClosure*) {
 gboolean on_timeout(gpointer data) {
   PendingRead& pending = **static_cast<PendingPtr*>(data);
   pending.timeout_id = 0;  // this source ends by returning G_SOURCE_REMOVE
-  pending.finish(make_error("The clipboard owner did not answer in time"));
+  pending.finish(make_error(std::string(kClipboardOwnerSilent)));
   return G_SOURCE_REMOVE;
 }
 
@@ -106,7 +106,7 @@ void request(const PendingPtr& pending, GdkAtom target) {
   g_signal_connect_data(widget, "selection-received", G_CALLBACK(on_received<step>), hold(pending),
                         release_closure_data, GConnectFlags{});
   if (!gtk_selection_convert(widget, GDK_SELECTION_CLIPBOARD, target, GDK_CURRENT_TIME)) {
-    pending->finish(make_error("The clipboard cannot be asked"));
+    pending->finish(make_error(std::string(kClipboardNotAsked)));
   }
 }
 
@@ -143,7 +143,7 @@ void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   }
   std::optional<ClipboardImageTarget> target = pick_image_target(offered, pixbuf_readable_types());
   if (!target) {
-    pending->finish(make_error("The clipboard holds no image"));
+    pending->finish(make_error(std::string(kNoClipboardImage)));
     return;
   }
   pending->target = std::move(*target);
@@ -170,7 +170,7 @@ void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> 
   auto pending = std::make_shared<PendingRead>();
   pending->done = std::move(done);
   if (gdk_display_get_default() == nullptr) {
-    pending->finish(make_error("There is no clipboard without a display"));
+    pending->finish(make_error(std::string(kNoClipboard)));
     return;
   }
   const auto bound_ms = static_cast<guint>(bound_.count() > 0 ? bound_.count() : 0);

@@ -1,12 +1,14 @@
 #include "shell/plugins/store/store.h"
 
 #include <cstddef>
+#include <ctime>
 #include <exception>
 #include <string_view>
 #include <utility>
 
 #include "common/atomic_file.h"
 #include "common/stale_temporaries.h"
+#include "shell/plugins/store/daily_copies.h"
 #include "shell/plugins/store/replaced_file.h"
 #include "shell/plugins/store/store_backup.h"
 #include "shell/plugins/store/store_json_reader.h"
@@ -82,11 +84,20 @@ Result<void> Store::save() {
   if (keep_aside_before_save_) {
     if (auto kept = keep_damaged_file(file_); !kept) return kept;
     keep_aside_before_save_ = false;
+    copied_day_ = local_day(std::time(nullptr));  // the damaged file's copy serves for the day
   }
+  keep_first_of_day();
   ReplacedFile old_file = ReplacedFile::hold(file_);
   auto committed = file.commit();
   old_file.release_in_background();
   return committed;
+}
+
+void Store::keep_first_of_day() {
+  const std::string day = local_day(std::time(nullptr));
+  if (day == copied_day_) return;
+  // A copy that cannot be made must not stop the save: the state matters more than its history.
+  if (keep_daily_copy(file_, day)) copied_day_ = day;
 }
 
 }  // namespace kelvarn::store

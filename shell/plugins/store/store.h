@@ -33,15 +33,19 @@ class Store {
   std::size_t length() const { return data_.size(); }
 
   // Writes the whole content in the store file's form, atomically and for the owner only. A file
-  // that was found damaged is kept aside first, once.
+  // that was found damaged is kept aside first, once; on the first save of a day the file as it
+  // was is kept as that day's copy.
   Result<void> save();
 
  private:
+  void keep_first_of_day();
+
   std::filesystem::path file_;
   nlohmann::json defaults_;
   nlohmann::json data_;
   bool keep_aside_before_save_ = false;
-  std::string buffer_;  // one piece of the text on its way to the file, reused by every save
+  std::string copied_day_;  // the day whose copy is known to exist
+  std::string buffer_;      // one piece of the text on its way to the file, reused by every save
 };
 
 }  // namespace kelvarn::store

@@ -10,6 +10,7 @@
 
 #include "codec/base64.h"
 #include "codec/png_decoder.h"
+#include "commands/clipboard_command.h"
 #include "commands/dispatcher.h"
 #include "platform/clipboard_reader.h"
 #include "test_support.h"
@@ -39,12 +40,12 @@ class FakeClipboardReader final : public ClipboardReader {
   std::vector<std::function<void(Result<ClipboardImage>)>> pending_;
 };
 
-Reply paste(FakeClipboardReader& reader) {
+Reply paste(FakeClipboardReader& reader, const char* command = "get_clipboard_image") {
   CommandServices services;
   services.clipboard = &reader;
   CommandDispatcher dispatcher(services);
   auto replies = std::make_shared<Replies>();
-  Invocation invocation = make_invocation("get_clipboard_image", "{}", replies);
+  Invocation invocation = make_invocation(command, "{}", replies);
   EXPECT_TRUE(dispatcher.dispatch(invocation));
   EXPECT_TRUE(replies->received.empty()) << "the reply waits for the reader";
   EXPECT_EQ(reader.waiting(), 1u);
@@ -62,6 +63,55 @@ TEST(GetClipboardImage, AReaderFailureResolvesNull) {
   const Reply reply = paste(reader);
   EXPECT_TRUE(reply.ok);
   EXPECT_EQ(reply.body, "null");
+}
+
+// What each way of reading answers for each kind of failure the reader reports.
+struct FailureCase {
+  std::string reader_error;
+  bool take_resolves_null;
+  std::string take_rejection;
+};
+
+class ReaderFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReaderFailureTest, GetAnswersNullAndTakeSaysWhy) {
+  const FailureCase& c = GetParam();
+  FakeClipboardReader get_reader(make_error(c.reader_error));
+  const Reply got = paste(get_reader);
+  EXPECT_TRUE(got.ok);
+  EXPECT_EQ(got.body, "null");
+
+  FakeClipboardReader take_reader(make_error(c.reader_error));
+  const Reply taken = paste(take_reader, "take_clipboard_image");
+  EXPECT_EQ(taken.ok, c.take_resolves_null);
+  EXPECT_EQ(taken.body, c.take_resolves_null ? "null" : c.take_rejection);
+}
+
+const std::string kDamaged(kClipboardImageDamaged);
+const std::string kTooLarge(kClipboardImageTooLarge);
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReaderFailureTest,
+    ::testing::Values(FailureCase{std::string(kNoClipboardImage), true, ""},
+                      FailureCase{std::string(kNoClipboard), true, ""},
+                      FailureCase{std::string(kClipboardNotAsked), true, ""},
+                      FailureCase{std::string(kClipboardOwnerSilent), true, ""},
+                      FailureCase{"Image too large: 100000 x 100000", false, kTooLarge},
+                      FailureCase{"Damaged PNG file: truncated", false, kDamaged},
+                      FailureCase{"The clipboard's PNG entry is not a PNG file", false, kDamaged},
+                      FailureCase{"Unsupported bitmap bit count: 7", false, kDamaged},
+                      FailureCase{"The clipboard image cannot be decoded: bad header", false,
+                                  kDamaged}));
+
+TEST(TakeClipboardImage, AnImageComesBackAsGetGivesIt) {
+  std::vector<std::uint8_t> pixels(4 * 3 * 4, 0x42);
+  FakeClipboardReader get_reader(image(4, 3, pixels));
+  FakeClipboardReader take_reader(image(4, 3, pixels));
+  const Reply got = paste(get_reader);
+  const Reply taken = paste(take_reader, "take_clipboard_image");
+  EXPECT_TRUE(taken.ok);
+  EXPECT_EQ(taken.body, got.body);
+  EXPECT_EQ(taken.body.front(), '"');
 }
 
 struct ShortCase {

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "shell/plugins/store/daily_copies.h"
 #include "tests/unit/atomic_file/file_size_limit.h"
 #include "tests/unit/atomic_file/temp_folder.h"
 
@@ -211,7 +213,10 @@ TEST_F(StorePluginTest, SavesTheWholeStoreInTheFileFormForTheOwnerOnly) {
   struct stat info {};
   ASSERT_EQ(::stat((folder_ / "kelvarn.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
-  EXPECT_EQ(names_in(folder_), std::vector<std::string>{"kelvarn.json"});
+  // Beside it only the day's copy of the file it replaced.
+  const std::string day_copy = "kelvarn.json." + kelvarn::store::local_day(std::time(nullptr));
+  EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"kelvarn.json", day_copy}));
+  EXPECT_EQ(read_file(folder_ / day_copy), R"({"zExtra":{"y":1,"x":[]},"appData":{}})");
 }
 
 TEST_F(StorePluginTest, CreatesMissingFoldersWhenSaving) {

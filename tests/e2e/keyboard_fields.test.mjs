@@ -1,0 +1,309 @@
+// The keyboard and the text fields as a user meets them, with real X key and pointer events:
+// Ctrl+V with Caps Lock on, the save dialog kept modal against a click beside it and a second
+// Ctrl+V, text typed into fields kept when the window closes, the undo of a deletion, and the
+// dialog's name field at the largest text size.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { Clipboard } from './lib/clipboard.mjs';
+import { read_view, view_when } from './lib/main_view.mjs';
+import { ARTIFACTS_DIR, REPO_ROOT } from './lib/paths.mjs';
+import { element_centre, move_to, press, release } from './lib/pointer.mjs';
+import { run, sleep, wait_until } from './lib/processes.mjs';
+import { read_app_data, runs_test, saved_app_data, tasks_of, write_app_data } from './lib/runs.mjs';
+import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
+import { find_window, request_close, window_geometry } from './lib/x11.mjs';
+
+const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
+const SCREENSHOT_NAME = /^screenshot-\d{4}-\d\d-\d\d-\d{6}$/;
+
+const holster = (folder) => ({ id: 'h1', name: 'Shots', path: folder });
+
+function seed(runs, extra = {}) {
+  const folder = path.join(runs.dirs.root, 'shots');
+  mkdirSync(folder, { recursive: true });
+  write_app_data(runs.dirs, { holsters: [holster(folder)], activeHolsterId: 'h1', ...extra });
+  return folder;
+}
+
+// xdotool without --clearmodifiers: Caps Lock must stay on while the keys go out.
+async function raw_keys(display, ...keys) {
+  const result = await run('xdotool', ['key', ...keys], { env: { ...process.env, DISPLAY: display }, timeout_ms: 15000 });
+  assert.equal(result.code, 0, `xdotool key ${keys.join(' ')}: ${result.stderr}`);
+}
+
+// A real click of the left button at a point of the screen.
+async function click_at(display, at) {
+  await move_to(display, at.x, at.y);
+  await sleep(50);
+  await press(display);
+  await release(display);
+}
+
+// The focus off any text field and the X focus on the window, ready for a window-wide key.
+async function ready_for_shortcut(app) {
+  await click(await element(app, '.holster-header .section-label'));
+  await view_when(app, (view) => view.focus === 'BODY', 'the focus outside the fields');
+  await focus_window(app.display, await find_window(app.display));
+}
+
+// Records the window's key presses as the page receives them.
+const RECORD_KEYS = `window.__keys = [];
+  window.addEventListener('keydown', (e) => window.__keys.push({
+    key: e.key, code: e.code, ctrl: e.ctrlKey, shift: e.shiftKey, caps: e.getModifierState('CapsLock') }), true);
+  return true;`;
+
+runs_test('with Caps Lock on, Ctrl+V still opens the save dialog', async (runs, t) => {
+  seed(runs);
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await clip.hold_png_file(SHOT_FILE);
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await app.script(RECORD_KEYS);
+  await ready_for_shortcut(app);
+  await raw_keys(app.display, 'Caps_Lock');
+  try {
+    await raw_keys(app.display, 'ctrl+v');
+    const view = await view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
+    assert.equal(view.dialog.title, 'Save screenshot');
+    assert.match(view.dialog.name, SCREENSHOT_NAME);
+    const keys = await app.script('return window.__keys');
+    const paste = keys.find((key) => key.ctrl && key.code === 'KeyV');
+    assert.deepEqual(paste, { key: 'V', code: 'KeyV', ctrl: true, shift: false, caps: true }, 'the page got "V" with Caps Lock');
+  } finally {
+    await raw_keys(app.display, 'Caps_Lock');
+  }
+});
+
+runs_test('the save dialog stays modal: a click beside it and Ctrl+V keep the typed name', async (runs, t) => {
+  const folder = seed(runs);
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await clip.hold_png_file(SHOT_FILE);
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await ready_for_shortcut(app);
+  await press_keys(app.display, 'ctrl+v');
+  await view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
+  await type_text(app.display, 'kept-name');
+
+  // On the dimmed backdrop above the card, where the title bar lies under it.
+  const at = await window_geometry(app.display, await find_window(app.display));
+  await click_at(app.display, { x: at.x + 40, y: at.y + 12 });
+  let view = await read_view(app);
+  assert.equal(view.dialog?.focused, true, 'the name keeps the focus after a click beside the card');
+
+  // The clipboard now holds another picture; Ctrl+V must not open a new dialog over the typing.
+  await press_keys(app.display, 'ctrl+v');
+  await sleep(1500);
+  view = await read_view(app);
+  assert.equal(view.dialog?.name, 'kept-name', 'the typed name is still there after Ctrl+V');
+  assert.equal(await app.script('return document.querySelectorAll(".save-dialog").length'), 1);
+
+  // Tab cycles the dialog's own controls only: Cancel, Save, then the name again.
+  const focused_class = () => app.script('return document.activeElement.className');
+  for (const expected of ['save-dialog-cancel', 'save-dialog-save', 'save-dialog-input']) {
+    await press_keys(app.display, 'Tab');
+    assert.match(await focused_class(), new RegExp(expected));
+  }
+  await press_keys(app.display, 'Return');
+  await view_when(app, (v) => v.dialog === null, 'the dialog to close after saving');
+  await wait_until(() => existsSync(path.join(folder, 'kept-name.png')), { what: 'kept-name.png' });
+  assert.equal((await read_view(app)).flash, 'Saved kept-name.png to Shots');
+});
+
+runs_test('Escape on a dialog button cancels it', async (runs) => {
+  seed(runs, { scratchpad: 'a note' });
+  const app = await runs.start();
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await click(await element(app, '.scratchpad-save'));
+  await view_when(app, (v) => v.dialog?.focused, 'the note dialog');
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'Tab');
+  assert.match(await app.script('return document.activeElement.className'), /save-dialog-cancel/);
+  await press_keys(app.display, 'Escape');
+  await view_when(app, (v) => v.dialog === null, 'the dialog to close on Escape');
+});
+
+const CLOSES = [
+  {
+    how: 'the close button',
+    close: async (app) => click_at(app.display, await element_centre(app, '.title-bar__close')),
+  },
+  {
+    how: "the window manager's close",
+    close: async (app) => request_close(app.display, await find_window(app.display)),
+  },
+];
+
+for (const { how, close } of CLOSES) {
+  runs_test(`closing by ${how} while typing keeps what was typed`, async (runs) => {
+    seed(runs, { tasks: tasks_of(['old task']) });
+    const app = await runs.start();
+    await view_when(app, (view) => view.loaded, 'the main view');
+    await focus_window(app.display, await find_window(app.display));
+
+    await click(await element(app, '.task-add__input'));
+    await type_text(app.display, '  typed, no Enter ');
+
+    // The holster renamed from the keyboard: the row takes the focus, F2 opens its name.
+    await app.script('document.querySelector(".holster-row").focus(); return true');
+    await press_keys(app.display, 'F2');
+    await wait_until(() => app.script('return document.activeElement?.matches(".holster-name-field") === true'), {
+      what: 'the name field to take the focus',
+    });
+    await press_keys(app.display, 'ctrl+a');
+    await type_text(app.display, 'Renamed');
+
+    await close(app);
+    assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
+    const data = read_app_data(runs.dirs);
+    assert.deepEqual(
+      data.tasks.map((task) => task.text),
+      ['old task', 'typed, no Enter'],
+    );
+    assert.equal(data.holsters[0].name, 'Renamed');
+  });
+}
+
+runs_test('closing while a task is being edited keeps the edit', async (runs) => {
+  seed(runs, { tasks: tasks_of(['first', 'second']) });
+  const app = await runs.start();
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await focus_window(app.display, await find_window(app.display));
+  const second = await app.script(
+    `return [...document.querySelectorAll('.task-row__text')].findIndex((t) => t.textContent === 'second')`,
+  );
+  const text = await element_centre(app, `.task-row:nth-child(${second + 1}) .task-row__text`);
+  await move_to(app.display, text.x, text.y);
+  await run('xdotool', ['click', '--repeat', '2', '--delay', '80', '1'], { env: { ...process.env, DISPLAY: app.display } });
+  await wait_until(() => app.script('return document.activeElement?.matches(".task-row__edit") === true'), {
+    what: 'the edit field',
+  });
+  await press_keys(app.display, 'ctrl+a');
+  await type_text(app.display, 'second, edited');
+  await request_close(app.display, await find_window(app.display));
+  assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
+  assert.deepEqual(
+    read_app_data(runs.dirs).tasks.map((task) => task.text),
+    ['first', 'second, edited'],
+  );
+});
+
+runs_test('a deleted task and a removed holster come back with Undo', async (runs) => {
+  const tasks = tasks_of(['one', 'two', 'three']);
+  const folder = seed(runs, { tasks });
+  const app = await runs.start();
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await focus_window(app.display, await find_window(app.display));
+
+  // The delete button shows while the pointer is over its row.
+  const row = await element_centre(app, '.task-row:nth-child(2)');
+  await move_to(app.display, row.x, row.y);
+  await sleep(200);
+  await click_at(app.display, await element_centre(app, '.task-row:nth-child(2) .task-row__delete'));
+  let view = await view_when(app, (v) => v.flash === 'Task deletedUndo', 'the undo flash');
+  assert.deepEqual(view.tasks.map((task) => task.text), ['one', 'three']);
+  await saved_app_data(runs.dirs, (data) => data.tasks?.length === 2, 'the deletion saved');
+
+  await click_at(app.display, await element_centre(app, '.flash-message__action'));
+  view = await view_when(app, (v) => v.flash === null && v.tasks.length === 3, 'the task back');
+  assert.deepEqual(view.tasks.map((task) => task.text), ['one', 'two', 'three']);
+  await saved_app_data(runs.dirs, (data) => JSON.stringify(data.tasks) === JSON.stringify(tasks), 'the task back, saved');
+
+  // A removed active holster, put back by Ctrl+Z with the focus outside the fields.
+  const holster_row = await element_centre(app, '.holster-row');
+  await move_to(app.display, holster_row.x, holster_row.y);
+  await sleep(200);
+  await click_at(app.display, await element_centre(app, '.holster-remove'));
+  await view_when(app, (v) => v.flash === 'Holster removedUndo' && v.holsters.length === 0, 'the removal flash');
+  await saved_app_data(runs.dirs, (data) => data.holsters?.length === 0 && data.activeHolsterId === null);
+  await press_keys(app.display, 'ctrl+z');
+  view = await view_when(app, (v) => v.holsters.length === 1, 'the holster back');
+  assert.deepEqual(view.holsters[0], { ...view.holsters[0], name: 'Shots', active: true });
+  const saved = await saved_app_data(runs.dirs, (data) => data.holsters?.length === 1 && data.activeHolsterId === 'h1');
+  assert.deepEqual(saved.holsters, [holster(folder)]);
+});
+
+runs_test('Ctrl+V with nothing to take says so', async (runs, t) => {
+  seed(runs);
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  const cases = [
+    [() => clip.hold_text('just text'), 'No image on the clipboard'],
+    [() => clip.hold_bytes('image/png', Buffer.from('\x89PNG\r\n\x1a\nbroken')), 'The clipboard image is damaged'],
+  ];
+  for (const [hold, said] of cases) {
+    await hold();
+    await ready_for_shortcut(app);
+    await press_keys(app.display, 'ctrl+v');
+    const view = await view_when(app, (v) => v.flash === said, `the message "${said}"`);
+    assert.equal(view.dialog, null);
+  }
+});
+
+// Opens the screenshot dialog, whose default name is the longer one.
+async function open_screenshot_dialog(app) {
+  await ready_for_shortcut(app);
+  await press_keys(app.display, 'ctrl+v');
+  return view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
+}
+
+runs_test('at text size 17 the name field shows the whole default name', async (runs, t) => {
+  seed(runs, { fontSize: 17 });
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await clip.hold_png_file(SHOT_FILE);
+  await view_when(app, (view) => view.loaded, 'the main view');
+  const view = await open_screenshot_dialog(app);
+  assert.equal(view.font_size, '17px');
+  const fit = await app.script(FIT_SCRIPT);
+  assert.ok(fit.scrollW <= fit.clientW && fit.scrollH <= fit.clientH, `the whole name is in view: ${JSON.stringify(fit)}`);
+  assert.ok(fit.inside, 'the field lies within the card');
+  assert.equal(fit.lines, 2, 'the long default name wraps onto a second line at 17 px');
+
+  // The picture, for a person to look at; and the name's second line is drawn on the screen.
+  const dir = path.join(ARTIFACTS_DIR, 'screens');
+  mkdirSync(dir, { recursive: true });
+  const file = path.join(dir, 'save-dialog-17.png');
+  await app.script('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
+  await sleep(300);
+  const at = await window_geometry(app.display, await find_window(app.display));
+  const shot = await run('import', ['-display', app.display, '-window', 'root', '-crop',
+    `${at.width}x${at.height}+${at.x}+${at.y}`, '+repage', file], { timeout_ms: 15000 });
+  assert.equal(shot.code, 0, shot.stderr);
+  const box = await app.script(`const r = document.querySelector('.save-dialog-input').getBoundingClientRect();
+    return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };`);
+  // Light text pixels in the lower half of the field: the part that used to be cut off.
+  const lower = await run('convert', [file, '-crop', `${box.w}x${Math.floor(box.h / 2)}+${box.x}+${box.y + Math.ceil(box.h / 2)}`,
+    '+repage', '-colorspace', 'gray', '-threshold', '50%', '-format', '%[fx:mean]', 'info:-']);
+  assert.ok(Number(lower.stdout) > 0.005, `the name's second line is drawn (${lower.stdout})`);
+
+  // Every other size, chosen in the text-size menu as a user does.
+  await press_keys(app.display, 'Escape');
+  for (const size of [11, 12, 13, 14, 15, 16]) {
+    await view_when(app, (v) => v.dialog === null, 'no dialog');
+    await click(await element(app, '.title-bar__settings'));
+    await click(await element(app, `.text-size-menu__bar[title="${size}px"]`));
+    await click(await element(app, '.title-bar__settings'));
+    const shown = await open_screenshot_dialog(app);
+    assert.equal(shown.font_size, `${size}px`);
+    const at_size = await app.script(FIT_SCRIPT);
+    assert.ok(at_size.scrollW <= at_size.clientW && at_size.scrollH <= at_size.clientH,
+      `at ${size} px the whole name ${shown.dialog.name} is in view: ${JSON.stringify(at_size)}`);
+    assert.ok(at_size.inside, `at ${size} px the field lies within the card`);
+    await press_keys(app.display, 'Escape');
+  }
+});
+
+const FIT_SCRIPT = `
+    const field = document.querySelector('.save-dialog-input');
+    const card = document.querySelector('.save-dialog').getBoundingClientRect();
+    const box = field.getBoundingClientRect();
+    return { scrollW: field.scrollWidth, clientW: field.clientWidth, scrollH: field.scrollHeight,
+             clientH: field.clientHeight, inside: box.left >= card.left && box.right <= card.right,
+             lines: Math.round(field.clientHeight / parseFloat(getComputedStyle(field).lineHeight)) };`;
