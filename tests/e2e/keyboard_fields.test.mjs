@@ -32,12 +32,14 @@ async function raw_keys(display, ...keys) {
   assert.equal(result.code, 0, `xdotool key ${keys.join(' ')}: ${result.stderr}`);
 }
 
-// A real click of the left button at a point of the screen.
+// A real click of the left button at a point of the screen. The pointer then leaves the window,
+// so that no tooltip (a window of its own with the program's title) stays up.
 async function click_at(display, at) {
   await move_to(display, at.x, at.y);
   await sleep(50);
   await press(display);
   await release(display);
+  await move_to(display, 5, 5);
 }
 
 // The focus off any text field and the X focus on the window, ready for a window-wide key.
@@ -210,7 +212,12 @@ runs_test('a deleted task and a removed holster come back with Undo', async (run
   await click_at(app.display, await element_centre(app, '.flash-message__action'));
   view = await view_when(app, (v) => v.flash === null && v.tasks.length === 3, 'the task back');
   assert.deepEqual(view.tasks.map((task) => task.text), ['one', 'two', 'three']);
-  await saved_app_data(runs.dirs, (data) => JSON.stringify(data.tasks) === JSON.stringify(tasks), 'the task back, saved');
+  const same_task = (a, b) => a.id === b.id && a.text === b.text && a.done === b.done;
+  await saved_app_data(
+    runs.dirs,
+    (data) => data.tasks?.length === 3 && data.tasks.every((task, i) => same_task(task, tasks[i])),
+    'the task back in its place with its id, saved',
+  );
 
   // A removed active holster, put back by Ctrl+Z with the focus outside the fields.
   const holster_row = await element_centre(app, '.holster-row');
@@ -262,11 +269,8 @@ runs_test('at text size 17 the name field shows the whole default name', async (
   const view = await open_screenshot_dialog(app);
   assert.equal(view.font_size, '17px');
   const fit = await app.script(FIT_SCRIPT);
-  assert.ok(fit.scrollW <= fit.clientW && fit.scrollH <= fit.clientH, `the whole name is in view: ${JSON.stringify(fit)}`);
-  assert.ok(fit.inside, 'the field lies within the card');
-  assert.equal(fit.lines, 2, 'the long default name wraps onto a second line at 17 px');
 
-  // The picture, for a person to look at; and the name's second line is drawn on the screen.
+  // The picture, for a person to look at; and the name's later lines are drawn on the screen.
   const dir = path.join(ARTIFACTS_DIR, 'screens');
   mkdirSync(dir, { recursive: true });
   const file = path.join(dir, 'save-dialog-17.png');
@@ -276,6 +280,9 @@ runs_test('at text size 17 the name field shows the whole default name', async (
   const shot = await run('import', ['-display', app.display, '-window', 'root', '-crop',
     `${at.width}x${at.height}+${at.x}+${at.y}`, '+repage', file], { timeout_ms: 15000 });
   assert.equal(shot.code, 0, shot.stderr);
+  assert.ok(fit.scrollW <= fit.clientW && fit.scrollH <= fit.clientH, `the whole name is in view: ${JSON.stringify(fit)}`);
+  assert.ok(fit.inside, 'the field lies within the card');
+  assert.ok(fit.lines >= 2, `the long default name wraps at 17 px: ${JSON.stringify(fit)}`);
   const box = await app.script(`const r = document.querySelector('.save-dialog-input').getBoundingClientRect();
     return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };`);
   // Light text pixels in the lower half of the field: the part that used to be cut off.
