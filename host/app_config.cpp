@@ -90,8 +90,8 @@ const std::array<PluginGrants, 11> kGrants{{
       "start_dragging"}},
     {"dialog", {"open"}},
     {"store",
-     {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length",
-      "save"}},
+     {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",
+      "keep_before_repair"}},
 }};
 
 }  // namespace

@@ -8,7 +8,7 @@ import { home_test, store_path } from './lib/home_runs.mjs';
 import { sleep, wait_until } from './lib/processes.mjs';
 import { find_window, request_close } from './lib/x11.mjs';
 import { click, element, focus_window, pick_folder, press_keys, type_text, click_button } from './lib/user_input.mjs';
-import { read_view, view_when } from './lib/main_view.mjs';
+import { add_task, read_view, view_when } from './lib/main_view.mjs';
 
 const SAVE_DEBOUNCE_MS = 800;
 
@@ -34,15 +34,6 @@ function write_store_text(dirs, bytes) {
 }
 
 const stored = (dirs) => JSON.parse(readFileSync(store_path(dirs), 'utf8'));
-
-// Adds a task with real keys: the field, the text, Return.
-async function add_task(app, text) {
-  await click(await element(app, '.task-add__input'));
-  await focus_window(app.display, await find_window(app.display));
-  await type_text(app.display, text);
-  await press_keys(app.display, 'Return');
-  await view_when(app, (view) => view.tasks.some((task) => task.text === text), `the task "${text}"`);
-}
 
 async function type_in_scratchpad(app, text) {
   await click(await element(app, '.scratchpad-text'));
@@ -220,6 +211,43 @@ for (const { name, bytes } of DAMAGED) {
     assert.equal(statSync(copy).mode & 0o777, 0o600);
   });
 }
+
+home_test('a repaired state is kept in a file beside the store, never inside it', async (home) => {
+  const damaged = {
+    tasks: [
+      { id: 't1', text: 'keep me', done: false },
+      { id: 't2', text: 42, done: false },
+    ],
+  };
+  // What an earlier version kept inside the file after its own repair.
+  const kept_inside = { scratchpad: 'an old secret', tasks: 'not a list' };
+  write_store_text(home.dirs, JSON.stringify({ appData: damaged, appDataBeforeRepair: kept_inside }, null, 2));
+  const app = await home.start();
+  await view_when(app, (view) => view.loaded && view.tasks.length === 1, 'the repaired task list');
+  await add_task(app, 'new');
+  const saved = await wait_until(() => {
+    try {
+      const content = stored(home.dirs);
+      return content.appData.tasks.some((task) => task.text === 'new') ? content : null;
+    } catch {
+      return null;
+    }
+  });
+  assert.deepEqual(Object.keys(saved), ['appData']);
+  assert.deepEqual(
+    saved.appData.tasks.map((task) => task.text),
+    ['keep me', 'new'],
+  );
+  const names = readdirSync(home.dirs.app_data).filter((name) => name.startsWith('kelvarn.json.before-repair-'));
+  const copies = names.map((name) => {
+    const file = path.join(home.dirs.app_data, name);
+    assert.equal(statSync(file).mode & 0o777, 0o600, name);
+    return JSON.parse(readFileSync(file, 'utf8'));
+  });
+  const by_key = (copy) => Object.keys(copy)[0];
+  copies.sort((a, b) => by_key(a).localeCompare(by_key(b)));
+  assert.deepEqual(copies, [{ appData: damaged }, { appDataBeforeRepair: kept_inside }]);
+});
 
 // Both ways of closing, each right after a change that the debounce has not saved yet.
 const CLOSES = [

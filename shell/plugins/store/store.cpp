@@ -69,6 +69,20 @@ std::vector<std::string> Store::keys() const {
   return names;
 }
 
+Result<std::string> Store::keep_before_repair(const std::string& key) const {
+  const auto found = data_.find(key);
+  if (found == data_.end()) return make_error("Nothing is stored under \"" + key + "\"");
+  std::string text;
+  try {
+    text = write_json(nlohmann::json::object({{key, *found}}), JsonLayout::Pretty);
+  } catch (const std::exception& error) {
+    return make_error(std::string("The store could not be written out: ") + error.what());
+  }
+  auto kept = keep_copy(file_, kBeforeRepairLabel, text);
+  if (!kept) return make_error("The state before the repair could not be kept: " + kept.error());
+  return kept->filename().string();
+}
+
 Result<void> Store::save() {
   AtomicFileWriter file;
   if (auto opened = file.open(file_); !opened) return opened;

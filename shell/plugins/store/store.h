@@ -37,6 +37,11 @@ class Store {
   // was is kept as that day's copy.
   Result<void> save();
 
+  // Writes the member as the store holds it now ({"<key>": value}, in the store file's form) into
+  // a new owner-only file beside the store file, before the caller replaces it with a repaired
+  // value; gives that file's name. Only the newest few such files stay.
+  Result<std::string> keep_before_repair(const std::string& key) const;
+
  private:
   void keep_first_of_day();
 

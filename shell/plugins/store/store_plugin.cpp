@@ -118,6 +118,14 @@ Result<std::string> count(StorePlugin::OpenStore& open, const Json&) {
   return std::to_string(open.store->length());
 }
 
+Result<std::string> keep_before_repair(StorePlugin::OpenStore& open, const Json& args) {
+  auto key = store::key_arg(args);
+  if (!key) return Error{key.error()};
+  auto kept = open.store->keep_before_repair(*key);
+  if (!kept) return Error{kept.error()};
+  return json_text(Json(*kept));
+}
+
 Result<std::string> save_now(StorePlugin::OpenStore& open, const Json&) {
   // An explicit save makes a pending automatic one pointless.
   open.cancel_timer();
@@ -225,7 +233,7 @@ const std::map<std::string_view, StorePlugin::Handler>& StorePlugin::handlers() 
       {"get", &get_value},    {"set", &set_value},      {"has", &has_key},
       {"delete", &erase_key}, {"clear", &clear_all},    {"reset", &reset_all},
       {"keys", &list_keys},   {"values", &list_values}, {"entries", &list_entries},
-      {"length", &count},     {"save", &save_now},
+      {"length", &count},     {"save", &save_now},      {"keep_before_repair", &keep_before_repair},
   };
   return table;
 }

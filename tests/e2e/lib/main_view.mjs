@@ -4,6 +4,8 @@ import { By } from 'selenium-webdriver';
 import { within } from './webdriver.mjs';
 import { wait_until } from './processes.mjs';
 import { EDITOR_TEXT, SCRATCHPAD } from './scratchpad.mjs';
+import { click, element, focus_window, press_keys, type_text } from './user_input.mjs';
+import { find_window } from './x11.mjs';
 
 const VIEW_SCRIPT = `
   const text = (el) => (el ? el.textContent : null);
@@ -68,4 +70,13 @@ export async function holster_row(app, name) {
   const rows = await within(app.session.findElements(By.xpath(xpath)), 10000, 'the holster rows');
   if (rows.length !== 1) throw new Error(`${rows.length} holster rows named "${name}"`);
   return rows[0];
+}
+
+// Adds a task with real keys: the field, the text, Return.
+export async function add_task(app, text) {
+  await click(await element(app, '.task-add__input'));
+  await focus_window(app.display, await find_window(app.display));
+  await type_text(app.display, text);
+  await press_keys(app.display, 'Return');
+  await view_when(app, (view) => view.tasks.some((task) => task.text === text), `the task "${text}"`);
 }

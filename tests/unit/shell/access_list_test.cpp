@@ -96,7 +96,7 @@ std::set<std::string> expected_grants() {
       {"dialog", {"open"}},
       {"store",
        {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length",
-        "save"}},
+        "save", "keep_before_repair"}},
   };
   std::set<std::string> names;
   for (const auto& [plugin, operations] : table) {
@@ -107,10 +107,10 @@ std::set<std::string> expected_grants() {
   return names;
 }
 
-TEST(AccessList, GrantsExactlyTheHundredAndSixOperations) {
+TEST(AccessList, GrantsExactlyTheHundredAndSevenOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 106u);
+  ASSERT_EQ(expected.size(), 107u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {

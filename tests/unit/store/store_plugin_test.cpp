@@ -283,6 +283,100 @@ TEST_F(StorePluginTest, KeepsADamagedFileBeforeTheFirstSaveReplacesIt) {
             "{\n  \"appData\": {\n    \"fontSize\": 14\n  }\n}");
 }
 
+mode_t mode_of(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+  return info.st_mode & 07777;
+}
+
+TEST_F(StorePluginTest, ADamagedFileIsKeptForTheOwnerOnly) {
+  std::ofstream(folder_ / "kelvarn.json") << "{ oops";
+  fs::permissions(folder_ / "kelvarn.json", fs::perms(0644));
+  const std::string rid = load();
+  ok("save", "{\"rid\":" + rid + "}");
+  const auto names = names_in(folder_);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(mode_of(folder_ / names[1]), 0600u) << names[1];
+}
+
+// Copies left by earlier starts, older than any made now.
+void write_old_copies(const fs::path& folder, const std::string& label, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::ofstream(folder /
+                  ("kelvarn.json." + label + "-2020010" + std::to_string(i + 1) + "T000000Z"))
+        << "old " << i;
+  }
+}
+
+std::vector<std::string> names_with(const fs::path& folder, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const std::string& name : names_in(folder)) {
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(StorePluginTest, OnlyTheNewestDamagedCopiesStay) {
+  write_old_copies(folder_, "corrupt", 5);
+  std::ofstream(folder_ / "kelvarn.json") << "{ oops";
+  const std::string rid = load();
+  ok("save", "{\"rid\":" + rid + "}");
+
+  const auto kept = names_with(folder_, "kelvarn.json.corrupt-");
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept.front(), "kelvarn.json.corrupt-20200102T000000Z");  // the oldest one went
+  EXPECT_EQ(read_file(folder_ / kept.back()), "{ oops");
+}
+
+TEST_F(StorePluginTest, KeepsAMemberAsItWasBeforeARepairBesideTheFile) {
+  const std::string original = R"({"appData":{"tasks":[{"id":5}],"scratchpad":"secret"},"x":1})";
+  std::ofstream(folder_ / "kelvarn.json") << original;
+  const std::string rid = load();
+  const std::string kept_name =
+      ok("keep_before_repair", "{\"rid\":" + rid + R"(,"key":"appData"})");
+  ok("set", "{\"rid\":" + rid + R"(,"key":"appData","value":{"tasks":[]}})");
+  ok("save", "{\"rid\":" + rid + "}");
+
+  const auto kept = names_with(folder_, "kelvarn.json.before-repair-");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept_name, "\"" + kept[0] + "\"");
+  EXPECT_EQ(mode_of(folder_ / kept[0]), 0600u);
+  EXPECT_EQ(read_file(folder_ / kept[0]),
+            "{\n  \"appData\": {\n    \"scratchpad\": \"secret\",\n    \"tasks\": [\n      {\n"
+            "        \"id\": 5\n      }\n    ]\n  }\n}");
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"),
+            "{\n  \"appData\": {\n    \"tasks\": []\n  },\n  \"x\": 1\n}");
+}
+
+TEST_F(StorePluginTest, OnlyTheNewestCopiesBeforeARepairStay) {
+  write_old_copies(folder_, "before-repair", 3);
+  const std::string rid = load();
+  std::vector<std::string> made;
+  for (int i = 0; i < 4; ++i) {
+    ok("set", "{\"rid\":" + rid + R"(,"key":"appData","value":)" + std::to_string(i) + "}");
+    made.push_back(ok("keep_before_repair", "{\"rid\":" + rid + R"(,"key":"appData"})"));
+  }
+  const auto kept = names_with(folder_, "kelvarn.json.before-repair-");
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept.front(), "kelvarn.json.before-repair-20200103T000000Z");
+  // All four made now stay, each with its own content, none replaced by a later one.
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = made[static_cast<std::size_t>(i)];
+    ASSERT_GT(name.size(), 2u);
+    EXPECT_EQ(read_file(folder_ / name.substr(1, name.size() - 2)),
+              "{\n  \"appData\": " + std::to_string(i) + "\n}");
+  }
+}
+
+TEST_F(StorePluginTest, KeepingAMemberThatIsNotThereFails) {
+  const std::string rid = load();
+  const Reply reply =
+      call(plugin_, "keep_before_repair", "{\"rid\":" + rid + R"(,"key":"appData"})");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "Nothing is stored under \"appData\"");
+  EXPECT_EQ(names_in(folder_), std::vector<std::string>{});
+}
+
 TEST_F(StorePluginTest, AnEmptyFileNeedsNoKeeping) {
   std::ofstream(folder_ / "kelvarn.json") << "";
   const std::string rid = load();

@@ -134,7 +134,9 @@ describe('loading', () => {
     host = installFakeHost();
     const invoke = host.invoke.getMockImplementation()!;
     host.invoke.mockImplementation((command, args) =>
-      command === 'plugin:store|get' ? new Promise((resolve) => (answer = resolve)) : invoke(command, args),
+      command === 'plugin:store|get' && args.key === 'appData'
+        ? new Promise((resolve) => (answer = resolve))
+        : invoke(command, args),
     );
     render(<AppRoot />);
     await settle();
@@ -160,9 +162,8 @@ describe('loading', () => {
     expect(screen.getByText('Buy milk')).toBeTruthy();
     expect(screen.getByText('Call Ana')).toBeTruthy();
     expect(screen.queryByText('42')).toBeNull();
-    expect(host.calls('plugin:store|set')).toEqual([
-      { rid: 1, key: 'appDataBeforeRepair', value: damaged },
-    ]);
+    expect(host.keptFiles).toEqual([{ appData: damaged }]);
+    expect(host.calls('plugin:store|set')).toEqual([]);
   });
 
   it('keeps nothing aside for a clean file', async () => {

@@ -111,8 +111,7 @@ describe('loadAppData', () => {
 
 describe('loadAppData keeps a repaired original aside', () => {
   const TASK = { id: 'a', text: 'A', done: false };
-  const kept = (host: FakeHost) =>
-    host.calls('plugin:store|set').filter(({ key }) => key === 'appDataBeforeRepair');
+  const setKeys = (host: FakeHost) => host.calls('plugin:store|set').map(({ key }) => key);
 
   it.each([
     {
@@ -128,12 +127,24 @@ describe('loadAppData keeps a repaired original aside', () => {
     { name: 'a null text size', stored: { fontSize: null } },
     { name: 'a stored array', stored: [{ id: 'a' }] },
     { name: 'a stored string', stored: 'appData' },
-  ])('stores the original once for $name', async ({ stored }) => {
+  ])('writes the original to a file beside the store for $name', async ({ stored }) => {
     const host = installFakeHost({ appData: stored });
     const { loadAppData } = await core();
     await loadAppData();
-    expect(kept(host)).toEqual([{ rid: 1, key: 'appDataBeforeRepair', value: stored }]);
+    expect(host.keptFiles).toEqual([{ appData: stored }]);
+    expect(setKeys(host)).toEqual([]);
     expect(host.saves).toEqual([]);
+  });
+
+  it('leaves the original out of the state that is saved next', async () => {
+    const stored = { tasks: [TASK, 'B'], scratchpad: 'old notes', fontSize: 'big' };
+    const host = installFakeHost({ appData: stored });
+    const { loadAppData, saveAppData } = await core();
+    await saveAppData(await loadAppData());
+    expect(host.savedStores).toEqual([
+      { appData: { ...DEFAULTS, tasks: [TASK], scratchpad: 'old notes' } },
+    ]);
+    expect(host.keptFiles).toEqual([{ appData: stored }]);
   });
 
   it.each([
@@ -146,31 +157,84 @@ describe('loadAppData keeps a repaired original aside', () => {
     { name: 'only tasks stored', stored: { tasks: [TASK] } },
     { name: 'a member this version does not know', stored: { theme: { x: [1] } } },
     { name: 'an extra field in a task', stored: { tasks: [{ ...TASK, colour: 'red' }] } },
-  ])('stores nothing for $name', async ({ stored }) => {
+  ])('keeps nothing for $name', async ({ stored }) => {
     const host = installFakeHost({ appData: stored });
     const { loadAppData } = await core();
     await loadAppData();
     expect(host.calls('plugin:store|set')).toEqual([]);
+    expect(host.calls('plugin:store|keep_before_repair')).toEqual([]);
   });
 
-  it('keeps an original kept earlier', async () => {
-    const host = installFakeHost({ appData: { tasks: [TASK, 'B'] } });
-    const { loadAppData, getStore } = await core();
-    await (await getStore()).set('appDataBeforeRepair', { tasks: ['first'] });
+  it('keeps the original in the state when no file can be written beside the store', async () => {
+    const stored = { tasks: [TASK, 7] };
+    const host = installFakeHost({ appData: stored, keepError: 'No space left on device' });
+    const { loadAppData } = await core();
     expect(await loadAppData()).toEqual({ ...DEFAULTS, tasks: [TASK] });
-    expect(kept(host)).toEqual([
-      { rid: 1, key: 'appDataBeforeRepair', value: { tasks: ['first'] } },
+    expect(host.calls('plugin:store|set')).toEqual([
+      { rid: 1, key: 'appDataBeforeRepair', value: stored },
     ]);
   });
 
-  it('still yields the repaired state when the original cannot be kept', async () => {
-    const host = installFakeHost({ appData: { tasks: [TASK, 7] } });
+  it('keeps the first original in the state while no file can be written', async () => {
+    const first = { tasks: ['first'] };
+    const host = installFakeHost({
+      appData: { tasks: [TASK, 'B'] },
+      members: { appDataBeforeRepair: first },
+      keepError: 'No space left on device',
+    });
+    const { loadAppData, saveAppData } = await core();
+    await saveAppData(await loadAppData());
+    expect(host.calls('plugin:store|set').map(({ key }) => key)).toEqual(['appData']);
+    expect(host.savedStores[0].appDataBeforeRepair).toEqual(first);
+  });
+
+  it('still yields the repaired state when the original cannot be kept at all', async () => {
+    const host = installFakeHost({ appData: { tasks: [TASK, 7] }, keepError: 'disk gone' });
     const invoke = host.invoke.getMockImplementation()!;
     host.invoke.mockImplementation((command, args) =>
       command === 'plugin:store|set' ? Promise.reject('store gone') : invoke(command, args),
     );
     const { loadAppData } = await core();
     expect(await loadAppData()).toEqual({ ...DEFAULTS, tasks: [TASK] });
+  });
+});
+
+describe('loadAppData moves an original kept in the state by an earlier start', () => {
+  const TASK = { id: 'a', text: 'A', done: false };
+  const OLD = { tasks: ['first'], scratchpad: 'an old secret' };
+
+  it('writes it beside the store first, and the next save leaves it out', async () => {
+    const host = installFakeHost({ appData: { tasks: [TASK] }, members: { appDataBeforeRepair: OLD } });
+    const { loadAppData, saveAppData } = await core();
+    const loaded = await loadAppData();
+    expect(loaded).toEqual({ ...DEFAULTS, tasks: [TASK] });
+    expect(host.keptFiles).toEqual([{ appDataBeforeRepair: OLD }]);
+    expect(host.saves).toEqual([]); // loading alone writes nothing
+    await saveAppData(loaded);
+    expect(host.savedStores).toEqual([{ appData: { ...DEFAULTS, tasks: [TASK] } }]);
+  });
+
+  it('keeps it in the state while it cannot be written beside the store', async () => {
+    const host = installFakeHost({
+      appData: { tasks: [TASK] },
+      members: { appDataBeforeRepair: OLD },
+      keepError: 'No space left on device',
+    });
+    const { loadAppData, saveAppData } = await core();
+    await saveAppData(await loadAppData());
+    expect(host.calls('plugin:store|delete')).toEqual([]);
+    expect(host.savedStores).toEqual([
+      { appData: { ...DEFAULTS, tasks: [TASK] }, appDataBeforeRepair: OLD },
+    ]);
+  });
+
+  it('keeps both when the current state needs a repair too', async () => {
+    const damaged = { tasks: [TASK, 3] };
+    const host = installFakeHost({ appData: damaged, members: { appDataBeforeRepair: OLD } });
+    const { loadAppData, saveAppData } = await core();
+    await saveAppData(await loadAppData());
+    expect(host.keptFiles).toEqual([{ appDataBeforeRepair: OLD }, { appData: damaged }]);
+    expect(host.savedStores).toEqual([{ appData: { ...DEFAULTS, tasks: [TASK] } }]);
   });
 });
 

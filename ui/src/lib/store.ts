@@ -17,6 +17,16 @@ export class Store {
     return invoke<null>('plugin:store|set', { rid: this.rid, key, value });
   }
 
+  delete(key: string): Promise<boolean> {
+    return invoke<boolean>('plugin:store|delete', { rid: this.rid, key });
+  }
+
+  // Writes the value under `key`, as the store holds it now, to a file of its own beside the store
+  // file; resolves with that file's name.
+  keepBeforeRepair(key: string): Promise<string> {
+    return invoke<string>('plugin:store|keep_before_repair', { rid: this.rid, key });
+  }
+
   save(): Promise<null> {
     return invoke<null>('plugin:store|save', { rid: this.rid });
   }

@@ -8,6 +8,10 @@ type Handler = (args: Record<string, unknown>) => unknown;
 
 export interface FakeHostOptions {
   appData?: unknown;
+  // Other top-level members of the store file.
+  members?: Record<string, unknown>;
+  // Makes keeping a value beside the store file fail with this text.
+  keepError?: string;
   loadError?: string;
   saveError?: string;
   commands?: Record<string, Handler>;
@@ -17,6 +21,10 @@ export interface FakeHost {
   invoke: Mock<(command: string, args: Record<string, unknown>) => Promise<unknown>>;
   // The appData value of every completed save, in order.
   saves: unknown[];
+  // The whole store content of every completed save, in order.
+  savedStores: Record<string, unknown>[];
+  // The files written beside the store file, as {key: value} of what each holds.
+  keptFiles: Record<string, unknown>[];
   commands: Record<string, Handler>;
   requestClose(): Promise<void>;
   calls(command: string): Record<string, unknown>[];
@@ -25,9 +33,11 @@ export interface FakeHost {
 const copy = <T>(value: T): T => (value === undefined ? value : JSON.parse(JSON.stringify(value)));
 
 export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
-  const memory: Record<string, unknown> = {};
+  const memory: Record<string, unknown> = { ...copy(options.members) };
   if (options.appData !== undefined) memory.appData = copy(options.appData);
   const saves: unknown[] = [];
+  const savedStores: Record<string, unknown>[] = [];
+  const keptFiles: Record<string, unknown>[] = [];
   const commands: Record<string, Handler> = { ...options.commands };
 
   const answer = async (command: string, args: Record<string, unknown>): Promise<unknown> => {
@@ -43,7 +53,20 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       case 'plugin:store|save':
         if (options.saveError !== undefined) throw options.saveError;
         saves.push(copy(memory.appData));
+        savedStores.push(copy(memory));
         return null;
+      case 'plugin:store|delete': {
+        const existed = (args.key as string) in memory;
+        delete memory[args.key as string];
+        return existed;
+      }
+      case 'plugin:store|keep_before_repair': {
+        const key = args.key as string;
+        if (options.keepError !== undefined) throw options.keepError;
+        if (!(key in memory)) throw `Nothing is stored under "${key}"`;
+        keptFiles.push({ [key]: copy(memory[key]) });
+        return `kelvarn.json.before-repair-${keptFiles.length}`;
+      }
       default:
         return commands[command] ? commands[command](args) : null;
     }
@@ -54,6 +77,8 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
   return {
     invoke,
     saves,
+    savedStores,
+    keptFiles,
     commands,
     async requestClose() {
       await window.__KELVARN_INTERNALS__?.onCloseRequested?.();
