@@ -13,5 +13,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_store_plugin
   kelvarn_commands
   kelvarn_platform_linux
+  kelvarn_single_instance
+  kelvarn_app_data
   kelvarn_window_state)
 install(TARGETS kelvarn RUNTIME DESTINATION bin)

@@ -74,6 +74,9 @@ class Window {
   virtual Result<void> close() = 0;
   // Moves the window with the pointer, from the last button press the web view received.
   virtual Result<void> start_dragging() = 0;
+  // Shows the window un-minimised, raised and focused, as asked by a later start of the program;
+  // activation_token is that start's startup notification id ("" when it had none).
+  virtual Result<void> bring_to_front(const std::string& activation_token) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
 };

@@ -1,10 +1,13 @@
 #include "shell/gtk/gtk_shell_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
 
+#include "shell/activation_time.h"
 #include "shell/gtk/gdk_monitors.h"
 #include "shell/gtk/page_close_wait.h"
 
@@ -312,6 +315,22 @@ Result<void> GtkShellWindow::start_dragging() {
   gdk_event_get_root_coords(last_press_.get(), &x_root, &y_root);
   gtk_window_begin_move_drag(window_, static_cast<gint>(button), to_pixels(x_root),
                              to_pixels(y_root), gdk_event_get_time(last_press_.get()));
+  return success();
+}
+
+Result<void> GtkShellWindow::bring_to_front(const std::string& activation_token) {
+  if (!window_) return closed_error();
+  gtk_window_deiconify(window_);
+  // A window manager that prevents focus stealing compares this time with the user's last action
+  // elsewhere: the time of the start that asked, else the X server's time now (it asked just now).
+  std::uint32_t time = activation_time(activation_token).value_or(GDK_CURRENT_TIME);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (time == GDK_CURRENT_TIME && gdk_window && GDK_IS_X11_WINDOW(gdk_window)) {
+    time = gdk_x11_get_server_time(gdk_window);
+  }
+  gtk_window_present_with_time(window_, time);
+  // Ends the launch feedback the desktop shows for the start that asked.
+  if (!activation_token.empty()) gdk_notify_startup_complete_with_id(activation_token.c_str());
   return success();
 }
 

@@ -45,6 +45,7 @@ class GtkShellWindow final : public ShellWindow {
   Result<void> minimize() override;
   Result<void> close() override;
   Result<void> start_dragging() override;
+  Result<void> bring_to_front(const std::string& activation_token) override;
   void add_event_listener(WindowEventListener listener) override;
 
   std::string title() const override;

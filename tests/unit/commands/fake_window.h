@@ -25,6 +25,7 @@ class FakeWindow final : public Window {
   Result<void> set_size(LogicalSize) override { return unsupported(); }
   Result<void> set_resizable(bool) override { return unsupported(); }
   Result<void> start_dragging() override { return unsupported(); }
+  Result<void> bring_to_front(const std::string&) override { return unsupported(); }
   void add_event_listener(WindowEventListener) override {}
 
   Result<void> minimize() override {

@@ -45,6 +45,7 @@ class FakeWindow : public ShellWindow {
     return success();
   }
   Result<void> start_dragging() override { return make_error("No mouse button is pressed"); }
+  Result<void> bring_to_front(const std::string&) override { return success(); }
   void add_event_listener(WindowEventListener) override {}
   std::string title() const override { return "Kelvarn \"panel\""; }
   Result<bool> flag(WindowFlag flag) const override { return flag == WindowFlag::Resizable; }

@@ -46,6 +46,7 @@ class FakeWindow : public Window {
   Result<void> minimize() override { return success(); }
   Result<void> close() override { return success(); }
   Result<void> start_dragging() override { return success(); }
+  Result<void> bring_to_front(const std::string&) override { return success(); }
   void add_event_listener(WindowEventListener) override {}
 
   // A monitor that is both the current one and the only one.
