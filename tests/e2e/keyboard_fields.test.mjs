@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { crc32, deflateSync } from 'node:zlib';
 import { Clipboard } from './lib/clipboard.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
 import { ARTIFACTS_DIR, REPO_ROOT } from './lib/paths.mjs';
@@ -233,6 +234,24 @@ runs_test('a deleted task and a removed holster come back with Undo', async (run
   assert.deepEqual(saved.holsters, [holster(folder)]);
 });
 
+// A whole, valid PNG file whose header declares 100000 x 100000 pixels: over the decoders' limit.
+function oversized_png() {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const framed = Buffer.alloc(body.length + 8);
+    framed.writeUInt32BE(data.length, 0);
+    body.copy(framed, 4);
+    framed.writeUInt32BE(crc32(body), body.length + 4);
+    return framed;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(100000, 0);
+  header.writeUInt32BE(100000, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(Buffer.alloc(1024))), chunk('IEND', Buffer.alloc(0))]);
+}
+
 runs_test('Ctrl+V with nothing to take says so', async (runs, t) => {
   seed(runs);
   const app = await runs.start();
@@ -242,6 +261,7 @@ runs_test('Ctrl+V with nothing to take says so', async (runs, t) => {
   const cases = [
     [() => clip.hold_text('just text'), 'No image on the clipboard'],
     [() => clip.hold_bytes('image/png', Buffer.from('\x89PNG\r\n\x1a\nbroken')), 'The clipboard image is damaged'],
+    [() => clip.hold_bytes('image/png', oversized_png()), 'The clipboard image is too large (over 64 megapixels)'],
   ];
   for (const [hold, said] of cases) {
     await hold();

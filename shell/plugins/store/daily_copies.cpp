@@ -6,21 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "platform/os_error.h"
+
 namespace kelvarn::store {
 namespace {
 
 constexpr std::size_t kDayLength = 10;  // YYYY-MM-DD
-
-std::string error_text(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
 
 bool is_day(std::string_view text) {
   if (text.size() != kDayLength) return false;
@@ -37,7 +34,7 @@ Result<void> copy_for_owner(const std::filesystem::path& file, const std::filesy
   if (!in) return make_error("The store file could not be read for its daily copy");
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return make_error(error_text(errno));
+  if (fd < 0) return make_error(os_error_text(errno));
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -46,11 +43,11 @@ Result<void> copy_for_owner(const std::filesystem::path& file, const std::filesy
       const int code = errno;
       ::close(fd);
       ::unlink(copy.c_str());
-      return make_error(error_text(code));
+      return make_error(os_error_text(code));
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return make_error(error_text(errno));
+  if (::close(fd) != 0) return make_error(os_error_text(errno));
   return success();
 }
 
@@ -59,7 +56,7 @@ Result<void> copy_for_owner(const std::filesystem::path& file, const std::filesy
 Result<void> keep_as(const std::filesystem::path& file, const std::filesystem::path& copy) {
   if (::link(file.c_str(), copy.c_str()) == 0) {
     // The copy may hold secrets whatever mode an older file had.
-    if (::chmod(copy.c_str(), 0600) != 0) return make_error(error_text(errno));
+    if (::chmod(copy.c_str(), 0600) != 0) return make_error(os_error_text(errno));
     return success();
   }
   if (errno == ENOENT || errno == EEXIST) return success();  // no file yet, or kept meanwhile
