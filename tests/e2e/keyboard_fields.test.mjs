@@ -111,9 +111,9 @@ runs_test('the save dialog stays modal: a click beside it and Ctrl+V keep the ty
     assert.match(await focused_class(), new RegExp(expected));
   }
   await press_keys(app.display, 'Return');
-  await view_when(app, (v) => v.dialog === null, 'the dialog to close after saving');
-  await wait_until(() => existsSync(path.join(folder, 'kept-name.png')), { what: 'kept-name.png' });
-  assert.equal((await read_view(app)).flash, 'Saved kept-name.png to Shots');
+  // The message is up for 2 s from the save's end: watched for, not read once afterwards.
+  await view_when(app, (v) => v.dialog === null && v.flash === 'Saved kept-name.png to Shots', 'the saved message');
+  assert.equal(existsSync(path.join(folder, 'kept-name.png')), true, 'kept-name.png is in the folder');
 });
 
 runs_test('Escape on a dialog button cancels it', async (runs) => {
