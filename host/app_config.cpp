@@ -16,8 +16,8 @@ struct PluginGrants {
 };
 
 // The core plug-ins' default sets, plus the few window, dialog and store operations the
-// interface needs. Nothing else is granted.
-const std::array<PluginGrants, 11> kGrants{{
+// interface needs, and the host's settings. Nothing else is granted.
+const std::array<PluginGrants, 12> kGrants{{
     {"app",
      {"version", "name", "identifier", "bundle_type", "register_listener", "remove_listener",
       "shell_version"}},
@@ -92,6 +92,7 @@ const std::array<PluginGrants, 11> kGrants{{
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",
       "keep_before_repair"}},
+    {"settings", {"get", "set"}},
 }};
 
 }  // namespace
@@ -127,6 +128,20 @@ RgbaImage make_window_icon() {
     icon.pixels.insert(icon.pixels.end(), {0x22, 0xC5, 0x5E, 0xFF});
   }
   return icon;
+}
+
+std::string version_text() {
+  return std::string("kelvarn ") + kProductVersion + "\n";
+}
+
+std::string help_text() {
+  return "Usage: kelvarn [--version | --help]\n"
+         "\n"
+         "A narrow side panel with a to-do list, links to folders and a scratchpad.\n"
+         "Without options it opens the panel; other arguments are ignored.\n"
+         "\n"
+         "  --version  print the version and exit\n"
+         "  --help     print this help and exit\n";
 }
 
 AppConfig make_app_config() {

@@ -5,18 +5,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/settings/settings_plugin.h"
+#include "host/settings/settings_service.h"
 #include "host/window_state.h"
 #include "platform/app_data.h"
+#include "platform/linux/autostart_entry.h"
 #include "platform/linux/desktop_file_manager.h"
+#include "platform/linux/desktop_session.h"
 #include "platform/linux/gtk_clipboard_reader.h"
 #include "platform/single_instance.h"
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
+#include "shell/gtk/desktop_window.h"
 #include "shell/gtk/gtk_app_runner.h"
 #include "shell/gtk/gtk_file_picker.h"
 #include "shell/gtk/main_loop.h"
@@ -36,7 +42,38 @@ namespace {
   std::_Exit(1);
 }
 
-kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance) {
+// Puts the window's settings in force now and on every change from the menu.
+void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& window) {
+  const std::weak_ptr<kelvarn::gtk::DesktopWindow> desktop =
+      kelvarn::gtk::attach_desktop_window(window);
+  settings.on_change("keepOnTop", [desktop](const kelvarn::HostSettings& next) {
+    if (const auto held = desktop.lock()) held->set_keep_above(next.keep_on_top);
+    return kelvarn::success();
+  });
+  settings.on_change("reserveScreenEdge", [desktop](const kelvarn::HostSettings& next) {
+    if (const auto held = desktop.lock()) held->set_edge_reserved(next.reserve_screen_edge);
+    return kelvarn::success();
+  });
+}
+
+// Settings that live in the desktop rather than in the settings file, and those a session
+// cannot offer.
+void add_desktop_settings(kelvarn::SettingsService& settings) {
+  const std::filesystem::path entry = kelvarn::autostart_entry_path();
+  settings.add_live_switch(kelvarn::LiveSwitch{
+      "startAtLogin", [entry] { return kelvarn::autostart_enabled(entry); },
+      [entry](bool on) {
+        return kelvarn::set_autostart(entry, on, kelvarn::current_autostart_exec_line());
+      }});
+  // The program runs through XWayland there, and a Wayland compositor reads no X11 struts.
+  settings.set_availability("reserveScreenEdge", []() -> std::optional<std::string> {
+    if (kelvarn::is_wayland_session()) return "Not available on Wayland";
+    return std::nullopt;
+  });
+}
+
+kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
+                            kelvarn::SettingsService& settings) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
   kelvarn::restore_window_state(*main_window);
@@ -46,6 +83,9 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
   instance.on_activate([main_window](const std::string& activation_token) {
     (void)main_window->bring_to_front(activation_token);
   });
+  apply_window_settings(settings, *main_window);
+  // A setting that cannot be put in force is left as it is; the rest still are.
+  (void)settings.apply_all();
   return kelvarn::success();
 }
 
@@ -71,6 +111,13 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
 
 int main(int argc, char** argv) {
   const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
+  // Answered before anything needs a display or looks for a running panel.
+  if (options.info != kelvarn::InfoRequest::None) {
+    const std::string text = options.info == kelvarn::InfoRequest::Version ? kelvarn::version_text()
+                                                                           : kelvarn::help_text();
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // Options that answer and exit come before this: only a start that opens the panel claims it.
   const std::unique_ptr<kelvarn::PrimaryInstance> instance = claim_panel();
   if (!instance) return 0;
@@ -83,16 +130,21 @@ int main(int argc, char** argv) {
   kelvarn::CommandDispatcher dispatcher(
       kelvarn::CommandServices{&clipboard_reader, &file_manager, kelvarn::post_to_main_loop});
 
+  // Read before the page loads: the window's settings apply from its first show.
+  kelvarn::SettingsService settings = kelvarn::SettingsService::open_default();
+  add_desktop_settings(settings);
+
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
       .plugin(
           std::make_unique<kelvarn::DialogPlugin>(std::make_unique<kelvarn::gtk::GtkFilePicker>()))
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
+      .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance](kelvarn::App& app) { return setup(app, *instance); });
+      .setup([&instance, &settings](kelvarn::App& app) { return setup(app, *instance, settings); });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
   if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());

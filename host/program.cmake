@@ -15,5 +15,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_platform_linux
   kelvarn_single_instance
   kelvarn_app_data
-  kelvarn_window_state)
+  kelvarn_window_state
+  kelvarn_host_settings
+  kelvarn_desktop_session)
 install(TARGETS kelvarn RUNTIME DESTINATION bin)

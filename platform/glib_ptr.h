@@ -15,12 +15,16 @@ struct GFreeDeleter {
 struct GErrorDeleter {
   void operator()(GError* e) const { g_error_free(e); }
 };
+struct GKeyFileDeleter {
+  void operator()(GKeyFile* f) const { g_key_file_unref(f); }
+};
 struct GObjectDeleter {
   void operator()(void* p) const { g_object_unref(p); }
 };
 
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 

@@ -6,9 +6,14 @@
 
 namespace kelvarn {
 
+// Asked to print something and exit instead of opening the window.
+enum class InfoRequest { None, Version, Help };
+
 struct RunOptions {
   // Let a WebDriver session drive the window (the driver starts the program with this switch).
   bool automation = false;
+  // The first of --version and --help, if given.
+  InfoRequest info = InfoRequest::None;
 };
 
 // Unknown arguments are ignored: the toolkit and the driver may pass their own.

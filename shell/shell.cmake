@@ -16,7 +16,8 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/local_origin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mime_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_args.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp)
 target_link_libraries(kelvarn_shell_core
   PUBLIC kelvarn_common nlohmann_json::nlohmann_json
   PRIVATE PkgConfig::BROTLIDEC)

@@ -6,6 +6,7 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/asset_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/automation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/content_filter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/desktop_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdk_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_app_runner.cpp

@@ -63,6 +63,10 @@ GtkShellWindow::~GtkShellWindow() {
   gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
+void GtkShellWindow::set_keep_above(bool above) {
+  if (window_) gtk_window_set_keep_above(window_, above);
+}
+
 void GtkShellWindow::apply_config(const WindowConfig& config, GdkPixbuf* icon) {
   gtk_window_set_title(window_, config.title.c_str());
   gtk_window_set_default_size(window_, to_pixels(config.width), to_pixels(config.height));

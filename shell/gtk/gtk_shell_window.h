@@ -29,6 +29,8 @@ class GtkShellWindow final : public ShellWindow {
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return web_view_; }
   void show();
+  // Keeps the window above others (the window manager's "always on top").
+  void set_keep_above(bool above);
 
   std::string label() const override { return label_; }
   Result<PhysicalPosition> outer_position() const override;

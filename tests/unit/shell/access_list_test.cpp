@@ -97,6 +97,8 @@ std::set<std::string> expected_grants() {
       {"store",
        {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length",
         "save", "keep_before_repair"}},
+      // The host's own settings.
+      {"settings", {"get", "set"}},
   };
   std::set<std::string> names;
   for (const auto& [plugin, operations] : table) {
@@ -107,10 +109,10 @@ std::set<std::string> expected_grants() {
   return names;
 }
 
-TEST(AccessList, GrantsExactlyTheHundredAndSevenOperations) {
+TEST(AccessList, GrantsExactlyTheHundredAndNineOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 107u);
+  ASSERT_EQ(expected.size(), 109u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {

@@ -22,5 +22,23 @@ TEST(RunOptions, AutomationOnlyWithItsSwitch) {
   }
 }
 
+TEST(RunOptions, TheFirstInformationRequestCounts) {
+  struct Case {
+    std::vector<const char*> args;
+    InfoRequest info;
+  };
+  for (const Case& c :
+       {Case{{"kelvarn"}, InfoRequest::None}, Case{{"kelvarn", "--version"}, InfoRequest::Version},
+        Case{{"kelvarn", "--help"}, InfoRequest::Help},
+        Case{{"kelvarn", "--other", "--help", "--version"}, InfoRequest::Help},
+        Case{{"kelvarn", "--version", "--help"}, InfoRequest::Version},
+        Case{{"kelvarn", "-v", "-h", "--Version", "--help=1"}, InfoRequest::None},
+        Case{{"--version"}, InfoRequest::None}}) {
+    std::vector<char*> argv;
+    for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+    EXPECT_EQ(parse_run_options(argv).info, c.info) << c.args.size();
+  }
+}
+
 }  // namespace
 }  // namespace kelvarn

@@ -25,18 +25,10 @@ using kelvarn::Responder;
 using kelvarn::StorePlugin;
 
 using kelvarn::testing::make_temp_folder;
+using kelvarn::testing::names_in;
 using kelvarn::testing::read_file;
 
 const kelvarn::testing::TempDataHome data_home;
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 Reply call(StorePlugin& plugin, const std::string& operation, const std::string& args) {
   Reply reply{false, "<no reply>"};

@@ -1,11 +1,9 @@
-import type { Ref } from 'preact';
 import { DEFAULT_FONT_SIZE, MAX_FONT_SIZE, MIN_FONT_SIZE } from '../../app/fontSize';
 import './TextSizeMenu.css';
 
 export interface TextSizeMenuProps {
   fontSize: number;
   onChange(size: number): void;
-  panelRef?: Ref<HTMLDivElement>;
 }
 
 const SIZES = Array.from(
@@ -13,11 +11,11 @@ const SIZES = Array.from(
   (_, index) => MIN_FONT_SIZE + index,
 );
 
-export function TextSizeMenu({ fontSize, onChange, panelRef }: TextSizeMenuProps) {
+export function TextSizeMenu({ fontSize, onChange }: TextSizeMenuProps) {
   const atMin = fontSize <= MIN_FONT_SIZE;
   const atMax = fontSize >= MAX_FONT_SIZE;
   return (
-    <div class="text-size-menu no-drag" ref={panelRef} role="group" aria-label="Text Size">
+    <div class="text-size-menu" role="group" aria-label="Text Size">
       <div class="text-size-menu__row">
         <span class="text-size-menu__caption">Text Size</span>
         <div class="text-size-menu__controls">

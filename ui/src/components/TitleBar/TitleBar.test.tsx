@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
 import type { FakeHost } from '../../app/testing/fakeHost';
@@ -64,6 +64,20 @@ describe('TitleBar', () => {
     expect(t.onFontSizeChange.mock.calls).toEqual([[15], [14]]);
     press(screen.getByText('elsewhere'));
     expect(t.menu()).toBeNull();
+  });
+
+  it('shows the host settings below the text size, and a press on them keeps the menu open', async () => {
+    host.commands['plugin:settings|get'] = () => ({ values: { keepOnTop: true }, unavailable: {} });
+    const t = setup();
+    press(screen.getByTitle('Settings'));
+    const panel = t.view.container.querySelector('.settings-menu')!;
+    const parts = Array.from(panel.children).map((child) => child.className);
+    expect(parts).toEqual(['text-size-menu', 'settings-section']);
+    const keepOnTop = await screen.findByRole('switch', { name: 'Keep on top' });
+    await waitFor(() => expect(keepOnTop.getAttribute('aria-checked')).toBe('true'));
+    press(keepOnTop);
+    expect(t.menu()).not.toBeNull();
+    await waitFor(() => expect(host.calls('plugin:settings|set')).toEqual([{ key: 'keepOnTop', value: false }]));
   });
 
   it('closes the menu on a press on the bar itself', () => {

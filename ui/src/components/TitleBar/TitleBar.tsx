@@ -1,6 +1,7 @@
 import { memo } from 'preact/compat';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { minimizeWindow, startDragging } from '../../lib/commands';
+import { SettingsSection } from '../SettingsMenu/SettingsSection';
 import { TextSizeMenu } from '../TextSizeMenu/TextSizeMenu';
 import './TitleBar.css';
 
@@ -101,7 +102,10 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: Ti
         </button>
       </div>
       {menuOpen && (
-        <TextSizeMenu fontSize={fontSize} onChange={onFontSizeChange} panelRef={panelRef} />
+        <div class="settings-menu no-drag" ref={panelRef}>
+          <TextSizeMenu fontSize={fontSize} onChange={onFontSizeChange} />
+          <SettingsSection />
+        </div>
       )}
     </header>
   );

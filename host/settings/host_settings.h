@@ -1,0 +1,42 @@
+#pragma once
+
+// The host's own settings: what must be known before the page loads and what the desktop acts
+// on (the window's stacking, the reserved edge, notifications). Kept in settings.json in the
+// application-data folder; the page reads and changes them through the "settings" plug-in.
+//
+// A new setting is a member here with its default, plus one row in the table of its kind below:
+// reading, writing, the plug-in and the menu's description all follow the tables.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kelvarn {
+
+inline constexpr const char* kSettingsFileName = "settings.json";
+
+struct HostSettings {
+  bool keep_on_top = false;
+  bool reserve_screen_edge = false;
+  bool notifications = true;
+
+  bool operator==(const HostSettings&) const = default;
+};
+
+// One stored setting: its key in the file and in the page, and the member that holds it.
+template <class T>
+struct SettingField {
+  std::string_view key;
+  T HostSettings::*member;
+};
+
+inline constexpr std::array<SettingField<bool>, 3> kSwitchSettings{{
+    {"keepOnTop", &HostSettings::keep_on_top},
+    {"reserveScreenEdge", &HostSettings::reserve_screen_edge},
+    {"notifications", &HostSettings::notifications},
+}};
+
+// Settings held as text (none yet).
+inline constexpr std::array<SettingField<std::string>, 0> kTextSettings{};
+
+}  // namespace kelvarn

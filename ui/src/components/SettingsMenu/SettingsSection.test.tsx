@@ -1,0 +1,99 @@
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { afterEach, describe, expect, it } from 'vitest';
+import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
+import type { HostSettings } from '../../lib/hostSettings';
+import { SettingsSection } from './SettingsSection';
+
+afterEach(() => {
+  cleanup();
+  removeFakeHost();
+});
+
+// A host that keeps settings like the real one: set answers the whole state after the change.
+function hostWith(initial: HostSettings, refuse: Record<string, string> = {}) {
+  const state: HostSettings = structuredClone(initial);
+  return installFakeHost({
+    commands: {
+      'plugin:settings|get': () => structuredClone(state),
+      'plugin:settings|set': ({ key, value }) => {
+        const name = key as string;
+        if (refuse[name] !== undefined) return Promise.reject(refuse[name]);
+        state.values[name] = value as boolean;
+        return structuredClone(state);
+      },
+    },
+  });
+}
+
+const DEFAULTS: HostSettings = {
+  values: { startAtLogin: false, keepOnTop: false, reserveScreenEdge: false, notifications: true },
+  unavailable: {},
+};
+
+const switchFor = (label: string) => screen.getByRole('switch', { name: label });
+const checked = (label: string) => switchFor(label).getAttribute('aria-checked');
+
+describe('SettingsSection', () => {
+  it('shows every setting with the state the host answers', async () => {
+    hostWith({ ...DEFAULTS, values: { ...DEFAULTS.values, startAtLogin: true } });
+    render(<SettingsSection />);
+    await waitFor(() => expect(checked('Start at login')).toBe('true'));
+    const table: [string, string][] = [
+      ['Start at login', 'true'],
+      ['Keep on top', 'false'],
+      ['Reserve the screen edge', 'false'],
+      ['Notifications', 'true'],
+    ];
+    for (const [label, state] of table) {
+      expect(checked(label)).toBe(state);
+      expect((switchFor(label) as HTMLButtonElement).disabled).toBe(false);
+    }
+  });
+
+  it('changes a setting through the host and shows the answered state', async () => {
+    const host = hostWith(DEFAULTS);
+    render(<SettingsSection />);
+    await waitFor(() => expect(checked('Notifications')).toBe('true'));
+    fireEvent.click(switchFor('Keep on top'));
+    await waitFor(() => expect(checked('Keep on top')).toBe('true'));
+    fireEvent.click(switchFor('Notifications'));
+    await waitFor(() => expect(checked('Notifications')).toBe('false'));
+    expect(host.calls('plugin:settings|set')).toEqual([
+      { key: 'keepOnTop', value: true },
+      { key: 'notifications', value: false },
+    ]);
+  });
+
+  it('disables a setting the session cannot use and says why', async () => {
+    hostWith({ ...DEFAULTS, unavailable: { reserveScreenEdge: 'Not available on Wayland' } });
+    render(<SettingsSection />);
+    await waitFor(() => expect(screen.getByText('Not available on Wayland')).toBeTruthy());
+    expect((switchFor('Reserve the screen edge') as HTMLButtonElement).disabled).toBe(true);
+    expect((switchFor('Keep on top') as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('shows a refused change and keeps the real state', async () => {
+    hostWith(DEFAULTS, { startAtLogin: 'Permission denied (os error 13)' });
+    render(<SettingsSection />);
+    await waitFor(() => expect(checked('Start at login')).toBe('false'));
+    fireEvent.click(switchFor('Start at login'));
+    await waitFor(() =>
+      expect(screen.getByRole('alert').textContent).toBe('Permission denied (os error 13)'),
+    );
+    expect(checked('Start at login')).toBe('false');
+  });
+
+  it('reads the settings afresh each time it is shown', async () => {
+    const host = hostWith(DEFAULTS);
+    const first = render(<SettingsSection />);
+    await waitFor(() => expect(checked('Start at login')).toBe('false'));
+    first.unmount();
+    host.commands['plugin:settings|get'] = () => ({
+      ...DEFAULTS,
+      values: { ...DEFAULTS.values, startAtLogin: true },
+    });
+    render(<SettingsSection />);
+    await waitFor(() => expect(checked('Start at login')).toBe('true'));
+    expect(host.calls('plugin:settings|get')).toHaveLength(2);
+  });
+});
