@@ -82,7 +82,7 @@ async function open_menu(app) {
 }
 
 async function close_menu(app) {
-  await click(app, 'textarea');
+  await click(app, '.scratchpad-text');
   await wait_for_shown(app, () => app.script("return document.querySelector('.settings-menu') !== null"), false, 'the menu to close');
 }
 
