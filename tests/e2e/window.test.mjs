@@ -26,15 +26,17 @@ app_test('resizing keeps the width within 200..700 and leaves the height free', 
   ];
   for (const { asked, width, height } of cases) {
     await t.test(`width ${asked} becomes ${width}`, async () => {
-      const before = await window_geometry(app.display, id);
       await resize_window(app.display, id, asked, height);
+      // The X server applies the asked size first and the toolkit then holds it to its limits, so
+      // on a busy machine the asked width can be seen for a moment: wait for the settled size and
+      // compare with whatever stands at the deadline.
       const after = await wait_until(
         async () => {
           const now = await window_geometry(app.display, id);
-          return now.width !== before.width && now.height === height ? now : null;
+          return now.width === width && now.height === height ? now : null;
         },
-        { timeout_ms: 5000, what: `the window to take a new size after asking for ${asked}x${height}` },
-      );
+        { timeout_ms: 5000, what: `the window to take ${width}x${height} after asking for ${asked}x${height}` },
+      ).catch(() => window_geometry(app.display, id));
       assert.equal(after.width, width);
       assert.equal(after.height, height);
     });

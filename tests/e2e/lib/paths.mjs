@@ -29,7 +29,7 @@ export function make_user_dirs() {
   dirs.app_data = path.join(dirs.data, APP_ID);
   // The engine's helper processes may still write their caches for a moment after the program
   // ended: removal is tried again rather than failing over a folder that just gained a file.
-  dirs.remove = () => rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  dirs.remove = () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   return dirs;
 }
 
@@ -47,6 +47,9 @@ export function user_env(dirs, display, extra = {}) {
     XDG_CACHE_HOME: dirs.cache,
     XDG_RUNTIME_DIR: dirs.runtime,
     NO_AT_BRIDGE: '1',
+    // Every run starts with an empty cache folder, so the renderer's shader cache saves nothing;
+    // left on, it is written by the engine's helpers after the program has gone.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     ...extra,
   };
 }
