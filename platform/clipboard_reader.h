@@ -1,23 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
+#include <utility>
 
-#include "codec/rgba_image.h"
 #include "common/result.h"
+#include "platform/clipboard_item.h"
 
 namespace kelvarn {
-
-// RGBA8, rows top to bottom; the pixel array may be shorter than width*height*4 when a source
-// lies about its size, which the caller must check. `png` holds the owner's own PNG file, cut
-// down to its image data, when that file is already the form a fresh encode would give (8-bit
-// RGBA, not interlaced) and decoded cleanly: a screenshot then need not be encoded a second time.
-// Empty otherwise.
-struct ClipboardImage : RgbaImage {
-  std::vector<std::uint8_t> png;
-};
 
 // Failures of a read that found nothing to take: no image offered, or no clipboard to ask. Any
 // other failure is an image that is there but cannot be taken.
@@ -33,6 +23,14 @@ class ClipboardReader {
   // Calls done exactly once, on the main loop, with the image or a failure
   // (no image, unreadable data, no answer within the time bound).
   virtual void read_image(std::function<void(Result<ClipboardImage>)> done) = 0;
+  // The same for the one clipboard item (clipboard_item.h). Readers that know only images hand
+  // on what read_image gives.
+  virtual void read_item(std::function<void(Result<ClipboardItem>)> done) {
+    read_image([done = std::move(done)](Result<ClipboardImage> image) {
+      if (!image) return done(make_error(image.error()));
+      done(ClipboardItem{std::move(image).value()});
+    });
+  }
 };
 
 }  // namespace kelvarn

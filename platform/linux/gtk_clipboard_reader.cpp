@@ -12,6 +12,7 @@
 
 #include "platform/glib_ptr.h"
 #include "platform/linux/clipboard_image_decoder.h"
+#include "platform/linux/clipboard_item_target.h"
 
 namespace kelvarn {
 namespace {
@@ -22,8 +23,10 @@ namespace {
 // The timeout and each requestor's handler hold a reference, so whichever comes last still finds
 // it alive.
 struct PendingRead {
-  std::function<void(Result<ClipboardImage>)> done;
-  ClipboardImageTarget target;
+  std::function<void(Result<ClipboardItem>)> done;
+  // The image path asks for a PNG straight away; the item path looks at the target list first.
+  bool images_only = true;
+  ClipboardItemTarget target;
   guint timeout_id = 0;
   GtkWidget* requestor = nullptr;
   bool finished = false;
@@ -36,7 +39,7 @@ struct PendingRead {
     gtk_widget_destroy(widget);
   }
 
-  void finish(Result<ClipboardImage> result) {
+  void finish(Result<ClipboardItem> result) {
     if (finished) return;
     finished = true;
     if (timeout_id != 0) g_source_remove(std::exchange(timeout_id, 0));
@@ -110,12 +113,12 @@ void request(const PendingPtr& pending, GdkAtom target) {
   }
 }
 
-void received_image(const PendingPtr& pending, GtkSelectionData* selection) {
+void received_item(const PendingPtr& pending, GtkSelectionData* selection) {
   if (!delivered(selection)) {
     pending->finish(make_error("The clipboard owner sent no data"));
     return;
   }
-  pending->finish(decode_clipboard_image(pending->target, selection_bytes(selection)));
+  pending->finish(decode_clipboard_item(pending->target, selection_bytes(selection)));
 }
 
 std::vector<std::string> offered_targets(GtkSelectionData* selection) {
@@ -133,21 +136,24 @@ std::vector<std::string> offered_targets(GtkSelectionData* selection) {
   return names;
 }
 
-// Reached only when the direct image/png request gave no PNG file.
+// On the image path, reached only when the direct image/png request gave no PNG file.
 void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   const std::vector<std::string> offered = offered_targets(selection);
-  if (std::find(offered.begin(), offered.end(), kPngTarget) != offered.end()) {
+  const bool png_offered = std::find(offered.begin(), offered.end(), kPngTarget) != offered.end();
+  if (pending->images_only && png_offered) {
     // A PNG entry that is there but unreadable: the other formats are not consulted.
     pending->finish(make_error("The clipboard's PNG entry is not a PNG file"));
     return;
   }
-  std::optional<ClipboardImageTarget> target = pick_image_target(offered, pixbuf_readable_types());
-  if (!target) {
-    pending->finish(make_error(std::string(kNoClipboardImage)));
+  std::optional<ClipboardItemTarget> target = pick_item_target(offered, pixbuf_readable_types());
+  if (!target || (pending->images_only && target->kind != ClipboardItemKind::Image)) {
+    pending->finish(make_error(pending->images_only
+                                   ? std::string(kNoClipboardImage)
+                                   : std::string("The clipboard holds nothing to save")));
     return;
   }
   pending->target = std::move(*target);
-  request<received_image>(pending, gdk_atom_intern(pending->target.name.c_str(), FALSE));
+  request<received_item>(pending, gdk_atom_intern(pending->target.name.c_str(), FALSE));
 }
 
 // PNG is what almost every screenshot owner offers, so it is asked for straight away: one round
@@ -156,10 +162,24 @@ void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
 void received_png(const PendingPtr& pending, GtkSelectionData* selection) {
   const std::span<const std::uint8_t> bytes = selection_bytes(selection);
   if (delivered(selection) && has_png_signature(bytes)) {
-    pending->finish(decode_clipboard_image({kPngTarget, ClipboardImageKind::Png}, bytes));
+    const ClipboardItemTarget png{
+        kPngTarget, ClipboardItemKind::Image, {kPngTarget, ClipboardImageKind::Png}};
+    pending->finish(decode_clipboard_item(png, bytes));
     return;
   }
   request<received_targets>(pending, gdk_atom_intern_static_string("TARGETS"));
+}
+
+// Starts the bound; false when there is no display to read from.
+bool begin(const PendingPtr& pending, std::chrono::milliseconds bound) {
+  if (gdk_display_get_default() == nullptr) {
+    pending->finish(make_error(std::string(kNoClipboard)));
+    return false;
+  }
+  const auto bound_ms = static_cast<guint>(bound.count() > 0 ? bound.count() : 0);
+  pending->timeout_id =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, bound_ms, on_timeout, hold(pending), release);
+  return true;
 }
 
 }  // namespace
@@ -168,15 +188,22 @@ GtkClipboardReader::GtkClipboardReader(std::chrono::milliseconds bound) : bound_
 
 void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> done) {
   auto pending = std::make_shared<PendingRead>();
-  pending->done = std::move(done);
-  if (gdk_display_get_default() == nullptr) {
-    pending->finish(make_error(std::string(kNoClipboard)));
-    return;
+  pending->done = [done = std::move(done)](Result<ClipboardItem> item) {
+    if (!item) return done(make_error(item.error()));
+    done(std::get<ClipboardImage>(std::move(item).value()));  // the image path picks images only
+  };
+  if (begin(pending, bound_)) {
+    request<received_png>(pending, gdk_atom_intern_static_string(kPngTarget));
   }
-  const auto bound_ms = static_cast<guint>(bound_.count() > 0 ? bound_.count() : 0);
-  pending->timeout_id =
-      g_timeout_add_full(G_PRIORITY_DEFAULT, bound_ms, on_timeout, hold(pending), release);
-  request<received_png>(pending, gdk_atom_intern_static_string(kPngTarget));
+}
+
+void GtkClipboardReader::read_item(std::function<void(Result<ClipboardItem>)> done) {
+  auto pending = std::make_shared<PendingRead>();
+  pending->done = std::move(done);
+  pending->images_only = false;
+  if (begin(pending, bound_)) {
+    request<received_targets>(pending, gdk_atom_intern_static_string("TARGETS"));
+  }
 }
 
 }  // namespace kelvarn

@@ -16,6 +16,8 @@ class GtkClipboardReader final : public ClipboardReader {
   explicit GtkClipboardReader(std::chrono::milliseconds bound = std::chrono::seconds(2));
 
   void read_image(std::function<void(Result<ClipboardImage>)> done) override;
+  // The target list first, then the one entry the item is read from.
+  void read_item(std::function<void(Result<ClipboardItem>)> done) override;
 
  private:
   std::chrono::milliseconds bound_;

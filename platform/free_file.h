@@ -1,0 +1,64 @@
+#pragma once
+
+// Adding files and folders to a user's folder without ever replacing what is there: the content
+// is written first, then given the first free name (free_name.h) in one exclusive step, so a file
+// that appears under that name meanwhile is skipped, never overwritten, and nobody sees a
+// half-written file under the final name.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace kelvarn {
+
+// Called with each candidate name just before the exclusive step tries it. Lets a caller (a test)
+// put a file there at the worst moment; unset in the program.
+using BeforeClaim = std::function<void(const std::string& candidate)>;
+
+// A file being written into a folder under no name yet.
+class NewFile {
+ public:
+  NewFile() = default;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+  ~NewFile();  // an unpublished file is removed
+
+  // Starts an unnamed file in folder; mode as for open(2), before the umask.
+  static Result<NewFile> start(const std::string& folder, unsigned mode = 0666);
+
+  int fd() const { return fd_; }
+  Result<void> append(std::span<const std::uint8_t> bytes);
+  // Closes the file and gives it the first free name after `name`; returns the name taken.
+  Result<std::string> publish(std::string_view name, const BeforeClaim& before_claim = {});
+
+ private:
+  Result<std::string> claim(const std::string& candidate, bool& taken);
+  void discard();
+
+  std::string folder_;
+  std::string hidden_path_;  // set when the folder has no unnamed files and a hidden one stands in
+  int fd_ = -1;
+};
+
+// Writes the bytes as a new file in folder under the first free name after `name`.
+Result<std::string> write_new_file(const std::string& folder, std::string_view name,
+                                   std::span<const std::uint8_t> bytes,
+                                   const BeforeClaim& before_claim = {});
+
+// Creates a new empty folder in folder under the first free name after `name`.
+Result<std::string> create_new_folder(const std::string& folder, std::string_view name,
+                                      const BeforeClaim& before_claim = {});
+
+// Creates a symbolic link to target in folder under the first free name after `name` (whole, as
+// for folders).
+Result<std::string> create_new_link(const std::string& folder, std::string_view name,
+                                    const std::string& target,
+                                    const BeforeClaim& before_claim = {});
+
+}  // namespace kelvarn

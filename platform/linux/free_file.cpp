@@ -1,0 +1,194 @@
+#include "platform/free_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+#include "platform/free_name.h"
+#include "platform/os_error.h"
+
+namespace kelvarn {
+namespace {
+
+constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
+
+std::string join(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+int open_retrying(const char* path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::string random_suffix() {
+  static thread_local std::mt19937_64 engine{std::random_device{}()};
+  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string suffix;
+  for (int i = 0; i < 10; ++i) suffix.push_back(kDigits[engine() % kDigits.size()]);
+  return suffix;
+}
+
+bool no_unnamed_files(int code) {
+  return code == EOPNOTSUPP || code == EISDIR || code == EINVAL;
+}
+
+// Hard links are the exclusive step on file systems with unnamed files; the others (FAT, some
+// network shares) may still offer a rename that refuses to replace.
+bool links_unsupported(int code) {
+  return code == EPERM || code == EOPNOTSUPP || code == EXDEV || code == ENOSYS;
+}
+
+Error name_error(std::string_view name) {
+  return make_error("No free name for " + std::string(name) + " in this folder");
+}
+
+// Tries numbered candidates of name with attempt(candidate, taken) until one is not taken.
+template <class Attempt>
+Result<std::string> first_free(const NameParts& parts, const BeforeClaim& before_claim,
+                               Attempt attempt) {
+  for (unsigned n = 1; n <= kMaxNameTries; ++n) {
+    const std::string candidate = numbered_name(parts, n);
+    if (before_claim) before_claim(candidate);
+    bool taken = false;
+    Result<std::string> claimed = attempt(candidate, taken);
+    if (!taken) return claimed;
+  }
+  return name_error(parts.stem + parts.extension);
+}
+
+}  // namespace
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      hidden_path_(std::move(other.hidden_path_)),
+      fd_(std::exchange(other.fd_, -1)) {
+  other.hidden_path_.clear();
+}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    folder_ = std::move(other.folder_);
+    hidden_path_ = std::exchange(other.hidden_path_, {});
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+NewFile::~NewFile() {
+  discard();
+}
+
+void NewFile::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!hidden_path_.empty()) ::unlink(std::exchange(hidden_path_, {}).c_str());
+}
+
+Result<NewFile> NewFile::start(const std::string& folder, unsigned mode) {
+  NewFile file;
+  file.folder_ = folder;
+  const std::string where = folder.empty() ? std::string(".") : folder;
+  file.fd_ = open_retrying(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (file.fd_ >= 0) return file;
+  if (!no_unnamed_files(errno)) return make_error(os_error_text(errno));
+  // A hidden stand-in, removed again if the file is never published.
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string hidden = join(folder, ".kelvarn-part-" + random_suffix());
+    file.fd_ = open_retrying(hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (file.fd_ >= 0) {
+      file.hidden_path_ = std::move(hidden);
+      return file;
+    }
+    if (errno != EEXIST) return make_error(os_error_text(errno));
+  }
+  return make_error(os_error_text(EEXIST));
+}
+
+Result<void> NewFile::append(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), std::min(bytes.size(), kMaxChunk));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return make_error(os_error_text(errno));
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return success();
+}
+
+Result<std::string> NewFile::claim(const std::string& candidate, bool& taken) {
+  const std::string target = join(folder_, candidate);
+  int outcome;
+  if (hidden_path_.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    outcome = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    outcome = ::link(hidden_path_.c_str(), target.c_str());
+    if (outcome != 0 && links_unsupported(errno)) {
+      outcome =
+          ::renameat2(AT_FDCWD, hidden_path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+      if (outcome == 0) hidden_path_.clear();
+    }
+  }
+  if (outcome != 0) {
+    taken = errno == EEXIST;
+    return make_error(os_error_text(errno));
+  }
+  return candidate;
+}
+
+Result<std::string> NewFile::publish(std::string_view name, const BeforeClaim& before_claim) {
+  if (fd_ < 0) return make_error("The file was already published or never started");
+  Result<std::string> name_taken = first_free(
+      split_file_name(name), before_claim,
+      [this](const std::string& candidate, bool& taken) { return claim(candidate, taken); });
+  if (name_taken) discard();
+  return name_taken;
+}
+
+Result<std::string> write_new_file(const std::string& folder, std::string_view name,
+                                   std::span<const std::uint8_t> bytes,
+                                   const BeforeClaim& before_claim) {
+  Result<NewFile> file = NewFile::start(folder);
+  if (!file) return make_error(file.error());
+  if (Result<void> written = file->append(bytes); !written) return make_error(written.error());
+  return file->publish(name, before_claim);
+}
+
+Result<std::string> create_new_folder(const std::string& folder, std::string_view name,
+                                      const BeforeClaim& before_claim) {
+  // Folders keep dots in their names whole: "v1.2" becomes "v1.2 (2)".
+  return first_free(NameParts{std::string(name), {}}, before_claim,
+                    [&](const std::string& candidate, bool& taken) -> Result<std::string> {
+                      if (::mkdir(join(folder, candidate).c_str(), 0777) == 0) return candidate;
+                      taken = errno == EEXIST;
+                      return make_error(os_error_text(errno));
+                    });
+}
+
+Result<std::string> create_new_link(const std::string& folder, std::string_view name,
+                                    const std::string& target, const BeforeClaim& before_claim) {
+  return first_free(NameParts{std::string(name), {}}, before_claim,
+                    [&](const std::string& candidate, bool& taken) -> Result<std::string> {
+                      if (::symlink(target.c_str(), join(folder, candidate).c_str()) == 0) {
+                        return candidate;
+                      }
+                      taken = errno == EEXIST;
+                      return make_error(os_error_text(errno));
+                    });
+}
+
+}  // namespace kelvarn

@@ -1,0 +1,144 @@
+// The one clipboard item from what an owner offers and sends: which target wins, and file lists
+// and text from hostile bytes.
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard_file_list.h"
+#include "platform/linux/clipboard_item_target.h"
+
+namespace kelvarn {
+namespace {
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(PickItemTarget, PrefersAnImageThenFilesThenText) {
+  const std::vector<std::string> readable = {"image/png", "image/jpeg"};
+  struct Case {
+    std::vector<std::string> offered;
+    std::string expected;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {{"TARGETS", "text/html", "image/png", "UTF8_STRING"}, "image/png"},
+      {{"UTF8_STRING", "image/jpeg"}, "image/jpeg"},
+      {{"text/uri-list", "x-special/gnome-copied-files", "UTF8_STRING"},
+       "x-special/gnome-copied-files"},
+      {{"UTF8_STRING", "text/uri-list"}, "text/uri-list"},
+      {{"STRING", "UTF8_STRING", "TEXT"}, "UTF8_STRING"},
+      {{"STRING", "TEXT"}, "STRING"},
+      {{"text/plain;charset=utf-8"}, "text/plain;charset=utf-8"},
+      {{"TARGETS", "TIMESTAMP", "MULTIPLE", "application/x-private"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    const auto picked = pick_item_target(c.offered, readable);
+    EXPECT_EQ(picked ? picked->name : std::string(), c.expected) << c.offered.size();
+  }
+}
+
+std::vector<std::string> paths_of(const Result<ClipboardFiles>& files) {
+  return files ? files->paths : std::vector<std::string>{"error: " + files.error()};
+}
+
+TEST(ParseUriList, TakesLocalFileUrisDecodedAndLeavesTheRestOut) {
+  const std::string host = g_get_host_name();
+  const std::string list =
+      "# a comment\r\n"
+      "file:///home/ann/a%20b.png\r\n"
+      "file://localhost/srv/%C3%A9t%C3%A9.txt\r\n"
+      "file://" +
+      host +
+      "/own/host\r\n"
+      "file://elsewhere.example/remote/file\r\n"
+      "https://example.com/x.png\r\n"
+      "file:///escaped%2Fslash\r\n"
+      "file:///nul%00byte\r\n"
+      "file:///bad%zzescape\r\n"
+      "file:relative/path\r\n"
+      "\r\n"
+      "   file:///padded   \r\n"
+      "file:///last-without-newline";
+  EXPECT_EQ(paths_of(parse_uri_list(bytes_of(list))),
+            (std::vector<std::string>{"/home/ann/a b.png", "/srv/été.txt", "/own/host", "/padded",
+                                      "/last-without-newline"}));
+}
+
+TEST(ParseUriList, ANulInsideALineDropsThatLineOnly) {
+  const std::string list = std::string("file:///a\0b\nfile:///c\n", 22);
+  EXPECT_EQ(paths_of(parse_uri_list(bytes_of(list))), (std::vector<std::string>{"/c"}));
+}
+
+TEST(ParseUriList, AListWithNoLocalFileIsAnError) {
+  for (const std::string& list :
+       std::vector<std::string>{"", "# only\r\n", "http://x/y\n", std::string("\xff\xfe\0", 3)}) {
+    const auto files = parse_uri_list(bytes_of(list));
+    ASSERT_FALSE(files.ok());
+    EXPECT_EQ(files.error(), "The clipboard's file list names no local file");
+  }
+}
+
+TEST(ParseCopiedFiles, NeedsCopyOrCutFirst) {
+  EXPECT_EQ(paths_of(parse_copied_files(bytes_of("copy\nfile:///a\nfile:///b%23c"))),
+            (std::vector<std::string>{"/a", "/b#c"}));
+  EXPECT_EQ(paths_of(parse_copied_files(bytes_of("cut\r\nfile:///x\r\n"))),
+            (std::vector<std::string>{"/x"}));
+  for (const std::string& bad :
+       std::vector<std::string>{"file:///a\nfile:///b", "move\nfile:///a", ""}) {
+    const auto files = parse_copied_files(bytes_of(bad));
+    ASSERT_FALSE(files.ok()) << bad;
+    EXPECT_EQ(files.error(), "The clipboard's file list is not a copy or a cut");
+  }
+  EXPECT_FALSE(parse_copied_files(bytes_of("copy\n")).ok());
+}
+
+TEST(DecodeClipboardItem, TextFromEachKindOfTarget) {
+  const ClipboardItemTarget utf8{"UTF8_STRING", ClipboardItemKind::Utf8Text, {}};
+  const ClipboardItemTarget latin1{"STRING", ClipboardItemKind::Latin1Text, {}};
+  struct Case {
+    const ClipboardItemTarget* target;
+    std::string bytes;
+    std::string expected;  // "error" for none
+  };
+  const std::vector<Case> cases = {
+      {&utf8, "plain text\nline two", "plain text\nline two"},
+      {&utf8, "caf\xc3\xa9", "caf\xc3\xa9"},
+      {&utf8, "bad \xff byte", "bad \xef\xbf\xbd byte"},
+      {&utf8, "cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+      {&latin1, "caf\xe9", "caf\xc3\xa9"},
+      {&utf8, "", "error"},
+      {&latin1, "", "error"},
+  };
+  for (const Case& c : cases) {
+    const Result<ClipboardItem> item = decode_clipboard_item(*c.target, bytes_of(c.bytes));
+    if (c.expected == "error") {
+      ASSERT_FALSE(item.ok()) << c.bytes;
+      EXPECT_EQ(item.error(), "The clipboard holds no text");
+      continue;
+    }
+    ASSERT_TRUE(item.ok()) << item.error();
+    ASSERT_TRUE(std::holds_alternative<ClipboardText>(*item));
+    EXPECT_EQ(std::get<ClipboardText>(*item).text, c.expected);
+  }
+}
+
+TEST(DecodeClipboardItem, FileListsAndImagesComeAsTheirOwnKinds) {
+  const ClipboardItemTarget uris{"text/uri-list", ClipboardItemKind::UriList, {}};
+  const auto files = decode_clipboard_item(uris, bytes_of("file:///tmp/x\n"));
+  ASSERT_TRUE(files.ok()) << files.error();
+  EXPECT_EQ(std::get<ClipboardFiles>(*files).paths, std::vector<std::string>{"/tmp/x"});
+
+  const ClipboardItemTarget png{
+      "image/png", ClipboardItemKind::Image, {"image/png", ClipboardImageKind::Png}};
+  const auto not_png = decode_clipboard_item(png, bytes_of("text answered for a PNG"));
+  EXPECT_FALSE(not_png.ok());
+}
+
+}  // namespace
+}  // namespace kelvarn

@@ -1,0 +1,201 @@
+// Free names: a file added to a folder never replaces one that is there, even one that appears
+// between the choice of a name and the write.
+
+#include "platform/free_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/free_name.h"
+
+namespace kelvarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "kelvarn-free-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~Folder() { fs::remove_all(path_); }
+  std::string str() const { return path_.string(); }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  void put(const std::string& name, const std::string& content) const {
+    std::ofstream(path_ / name, std::ios::binary) << content;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(SplitFileName, KeepsWhatPeopleReadAsOneEnding) {
+  struct Case {
+    std::string name, stem, extension;
+  };
+  const std::vector<Case> cases = {
+      {"shot.png", "shot", ".png"},
+      {"a.b.c", "a.b", ".c"},
+      {"backup.tar.gz", "backup", ".tar.gz"},
+      {".bashrc", ".bashrc", ""},
+      {"README", "README", ""},
+      {"trailing.", "trailing.", ""},
+      {".tar.gz", ".tar", ".gz"},
+      {"x.tar", "x", ".tar"},
+  };
+  for (const Case& c : cases) {
+    const NameParts parts = split_file_name(c.name);
+    EXPECT_EQ(parts.stem, c.stem) << c.name;
+    EXPECT_EQ(parts.extension, c.extension) << c.name;
+  }
+  EXPECT_EQ(numbered_name(split_file_name("backup.tar.gz"), 2), "backup (2).tar.gz");
+  EXPECT_EQ(numbered_name(split_file_name(".bashrc"), 3), ".bashrc (3)");
+  EXPECT_EQ(numbered_name(split_file_name("shot.png"), 1), "shot.png");
+}
+
+struct Collision {
+  const char* title;
+  std::vector<std::string> present;  // files already in the folder ("name/" for a folder)
+  std::string wanted;
+  std::string expected;
+};
+
+TEST(WriteNewFile, TakesTheFirstFreeNameAndLeavesEveryExistingEntryAlone) {
+  const std::vector<Collision> cases = {
+      {"empty folder", {}, "shot.png", "shot.png"},
+      {"name taken", {"shot.png"}, "shot.png", "shot (2).png"},
+      {"two taken", {"shot.png", "shot (2).png"}, "shot.png", "shot (3).png"},
+      {"gap in the numbers", {"shot.png", "shot (3).png"}, "shot.png", "shot (2).png"},
+      {"only a numbered one", {"shot (2).png"}, "shot.png", "shot.png"},
+      {"a folder of that name", {"shot.png/"}, "shot.png", "shot (2).png"},
+      {"a dangling link of that name", {"shot.png@"}, "shot.png", "shot (2).png"},
+      {"hidden file", {".bashrc"}, ".bashrc", ".bashrc (2)"},
+      {"compound ending", {"a.tar.gz"}, "a.tar.gz", "a (2).tar.gz"},
+      {"other letter case is another name", {"Shot.png"}, "shot.png", "shot.png"},
+  };
+  for (const Collision& c : cases) {
+    Folder folder;
+    for (const std::string& entry : c.present) {
+      if (entry.ends_with('/')) {
+        fs::create_directory(folder / entry.substr(0, entry.size() - 1));
+      } else if (entry.ends_with('@')) {
+        fs::create_symlink(folder / "nowhere", folder / entry.substr(0, entry.size() - 1));
+      } else {
+        folder.put(entry, "old " + entry);
+      }
+    }
+    const Result<std::string> taken = write_new_file(folder.str(), c.wanted, bytes_of("new"));
+    ASSERT_TRUE(taken.ok()) << c.title << ": " << taken.error();
+    EXPECT_EQ(*taken, c.expected) << c.title;
+    EXPECT_EQ(folder.read(c.expected), "new") << c.title;
+    for (const std::string& entry : c.present) {
+      if (!entry.ends_with('/') && !entry.ends_with('@')) {
+        EXPECT_EQ(folder.read(entry), "old " + entry) << c.title;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder / "nowhere")) << c.title << ": the link was followed";
+    EXPECT_EQ(folder.names().size(), c.present.size() + 1) << c.title << ": a stray file stayed";
+  }
+}
+
+TEST(WriteNewFile, AFileThatAppearsJustBeforeTheWriteIsSkippedNotReplaced) {
+  for (const int racers : {1, 3}) {
+    Folder folder;
+    int placed = 0;
+    const Result<std::string> taken = write_new_file(
+        folder.str(), "shot.png", bytes_of("mine"), [&](const std::string& candidate) {
+          if (placed < racers) {
+            folder.put(candidate, "theirs " + candidate);
+            ++placed;
+          }
+        });
+    ASSERT_TRUE(taken.ok()) << taken.error();
+    const std::string expected = numbered_name(split_file_name("shot.png"), racers + 1);
+    EXPECT_EQ(*taken, expected);
+    EXPECT_EQ(folder.read(expected), "mine");
+    EXPECT_EQ(folder.read("shot.png"), "theirs shot.png");
+    EXPECT_EQ(folder.names().size(), static_cast<std::size_t>(racers + 1));
+  }
+}
+
+TEST(WriteNewFile, NothingIsVisibleUnderTheNameBeforeTheContentIsComplete) {
+  Folder folder;
+  Result<NewFile> file = NewFile::start(folder.str());
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_TRUE(file->append(bytes_of("part one, ")).ok());
+  EXPECT_TRUE(folder.names().empty());
+  ASSERT_TRUE(file->append(bytes_of("part two")).ok());
+  const Result<std::string> taken = file->publish("notes.txt");
+  ASSERT_TRUE(taken.ok()) << taken.error();
+  EXPECT_EQ(folder.read("notes.txt"), "part one, part two");
+}
+
+TEST(WriteNewFile, AnUnpublishedFileLeavesNothingBehind) {
+  Folder folder;
+  {
+    Result<NewFile> file = NewFile::start(folder.str());
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(file->append(bytes_of("dropped")).ok());
+  }
+  EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(WriteNewFile, AMissingFolderIsAnErrorWithTheSystemText) {
+  Folder folder;
+  const Result<std::string> taken =
+      write_new_file((folder / "gone").string(), "a.txt", bytes_of("x"));
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.error(), "No such file or directory (os error 2)");
+}
+
+TEST(WriteNewFile, AFolderWithEveryNameTakenGivesUpWithAClearText) {
+  Folder folder;
+  const Result<std::string> taken =
+      write_new_file(folder.str(), "a.txt", bytes_of("x"),
+                     [&](const std::string& candidate) { folder.put(candidate, "taken"); });
+  ASSERT_FALSE(taken.ok());
+  EXPECT_EQ(taken.error(), "No free name for a.txt in this folder");
+  EXPECT_EQ(folder.names().size(), kMaxNameTries);
+}
+
+TEST(CreateNewFolder, KeepsDotsInFolderNamesAndNeverReusesAFolder) {
+  Folder folder;
+  fs::create_directory(folder / "v1.2");
+  folder.put("v1.2/inside", "kept");
+  Result<std::string> made = create_new_folder(folder.str(), "v1.2", [&](const std::string& c) {
+    if (c == "v1.2 (2)") fs::create_directory(folder / c);  // appears just in time
+  });
+  ASSERT_TRUE(made.ok()) << made.error();
+  EXPECT_EQ(*made, "v1.2 (3)");
+  EXPECT_TRUE(fs::is_empty(folder / "v1.2 (3)"));
+  EXPECT_EQ(folder.read("v1.2/inside"), "kept");
+}
+
+}  // namespace
+}  // namespace kelvarn
