@@ -34,14 +34,17 @@ std::string json_base64(std::span<const std::uint8_t> png) {
 }  // namespace
 
 Result<std::string> clipboard_image_json(const ClipboardImage& image) {
-  if (!holds_all_pixels(image)) return make_error("Failed to construct image buffer");
   // A screenshot usually arrives as the very PNG a fresh encode would make; encoding its pixels
   // again would take most of the time between the key press and the dialog.
   if (!image.png.empty()) return json_base64(image.png);
-  Result<std::vector<std::uint8_t>> png =
-      encode_png_rgba8(image.width, image.height, std::span<const std::uint8_t>(image.pixels));
+  Result<std::vector<std::uint8_t>> png = encode_clipboard_pixels(image);
   if (!png) return make_error(png.error());
   return json_base64(*png);
+}
+
+Result<std::vector<std::uint8_t>> encode_clipboard_pixels(const ClipboardImage& image) {
+  if (!holds_all_pixels(image)) return make_error("Failed to construct image buffer");
+  return encode_png_rgba8(image.width, image.height, std::span<const std::uint8_t>(image.pixels));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.h"
 #include "platform/clipboard_reader.h"
@@ -12,6 +14,10 @@ namespace kelvarn {
 // The JSON string (quoted base64 of an RGBA8 PNG) for the image. Fails with "Failed to construct
 // image buffer" when the pixels are fewer than width*height*4, or with the encoder's text.
 Result<std::string> clipboard_image_json(const ClipboardImage& image);
+
+// A fresh PNG of the image's pixels, for when the owner's own file cannot be kept; the same
+// failures as above.
+Result<std::vector<std::uint8_t>> encode_clipboard_pixels(const ClipboardImage& image);
 
 // Asks the reader for the image and answers: null when it has none, else the PNG's base64 text.
 void get_clipboard_image(ClipboardReader* reader, Responder responder);

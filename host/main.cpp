@@ -17,9 +17,12 @@
 #include "platform/app_data.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/desktop_file_manager.h"
+#include "platform/linux/desktop_notifier.h"
 #include "platform/linux/desktop_session.h"
 #include "platform/linux/gtk_clipboard_reader.h"
+#include "platform/linux/x11_global_shortcut.h"
 #include "platform/single_instance.h"
+#include "quicksave/quick_save_plugin.h"
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/gtk/desktop_window.h"
@@ -58,7 +61,8 @@ void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& 
 
 // Settings that live in the desktop rather than in the settings file, and those a session
 // cannot offer.
-void add_desktop_settings(kelvarn::SettingsService& settings) {
+void add_desktop_settings(kelvarn::SettingsService& settings,
+                          kelvarn::QuickSavePlugin& quick_save) {
   const std::filesystem::path entry = kelvarn::autostart_entry_path();
   settings.add_live_switch(kelvarn::LiveSwitch{
       "startAtLogin", [entry] { return kelvarn::autostart_enabled(entry); },
@@ -73,9 +77,11 @@ void add_desktop_settings(kelvarn::SettingsService& settings) {
 }
 
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
-                            kelvarn::SettingsService& settings) {
+                            kelvarn::SettingsService& settings,
+                            kelvarn::QuickSavePlugin& quick_save) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
+  quick_save.attach(main_window);
   kelvarn::restore_window_state(*main_window);
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
@@ -133,6 +139,11 @@ int main(int argc, char** argv) {
   // Read before the page loads: the window's settings apply from its first show.
   kelvarn::SettingsService settings = kelvarn::SettingsService::open_default();
   add_desktop_settings(settings);
+  kelvarn::DesktopNotifier notifier(file_manager);
+  kelvarn::X11GlobalShortcut shortcut;
+  auto quick_save = std::make_unique<kelvarn::QuickSavePlugin>(kelvarn::QuickSaveServices{
+      &clipboard_reader, &notifier, &shortcut, kelvarn::post_to_main_loop});
+  kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
 
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
@@ -141,10 +152,13 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
+      .plugin(std::move(quick_save))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance, &settings](kelvarn::App& app) { return setup(app, *instance, settings); });
+      .setup([&instance, &settings, &quick_save_ref](kelvarn::App& app) {
+        return setup(app, *instance, settings, quick_save_ref);
+      });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
   if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());

@@ -12,6 +12,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_embedded_assets
   kelvarn_store_plugin
   kelvarn_commands
+  kelvarn_quicksave
   kelvarn_platform_linux
   kelvarn_single_instance
   kelvarn_app_data

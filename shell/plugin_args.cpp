@@ -68,6 +68,15 @@ Result<double> PluginArgs::number(std::string_view key) const {
   return number;
 }
 
+Result<std::string> PluginArgs::string(std::string_view key) const {
+  const nlohmann::json* value = find(key);
+  if (!value) {
+    return invalid(key, "command " + command_ + " missing required key " + std::string(key));
+  }
+  if (!value->is_string()) return wrong_type(key, *value, "a string");
+  return value->get<std::string>();
+}
+
 Result<bool> PluginArgs::boolean(std::string_view key) const {
   const nlohmann::json* value = find(key);
   if (!value) {

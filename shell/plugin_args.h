@@ -21,6 +21,7 @@ class PluginArgs {
 
   Result<double> number(std::string_view key) const;
   Result<bool> boolean(std::string_view key) const;
+  Result<std::string> string(std::string_view key) const;
   // The object under key, or an empty object when the key is absent or null.
   Result<PluginArgs> optional_object(std::string_view key) const;
   // Absent or null: nullopt.

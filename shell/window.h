@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -79,6 +80,13 @@ class Window {
   virtual Result<void> bring_to_front(const std::string& activation_token) = 0;
 
   virtual void add_event_listener(WindowEventListener listener) = 0;
+
+  // Dispatches a DOM CustomEvent named `name` on the page's window, with the JSON value as its
+  // detail. The page may not be listening; nothing is answered.
+  virtual void send_page_event(std::string_view name, const std::string& detail_json) {
+    (void)name;
+    (void)detail_json;
+  }
 };
 
 }  // namespace kelvarn

@@ -10,6 +10,7 @@
 #include "shell/activation_time.h"
 #include "shell/gtk/gdk_monitors.h"
 #include "shell/gtk/page_close_wait.h"
+#include "shell/json_text.h"
 
 namespace kelvarn::gtk {
 
@@ -168,6 +169,15 @@ void GtkShellWindow::on_web_process_gone(WebKitWebView* web_view, WebKitWebProce
   if (window->closing_ || window->page_restarts_ >= kMaxPageRestarts) return;
   ++window->page_restarts_;
   webkit_web_view_reload(web_view);
+}
+
+void GtkShellWindow::send_page_event(std::string_view name, const std::string& detail_json) {
+  if (web_view_ == nullptr) return;
+  // The name is one of the program's own; the detail is JSON the host wrote.
+  const std::string script = "window.dispatchEvent(new CustomEvent(" + json_quote(name) +
+                             ", {detail: " + detail_json + "}));";
+  webkit_web_view_evaluate_javascript(web_view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkShellWindow::emit(WindowEventKind kind) {

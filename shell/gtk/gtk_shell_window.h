@@ -49,6 +49,7 @@ class GtkShellWindow final : public ShellWindow {
   Result<void> start_dragging() override;
   Result<void> bring_to_front(const std::string& activation_token) override;
   void add_event_listener(WindowEventListener listener) override;
+  void send_page_event(std::string_view name, const std::string& detail_json) override;
 
   std::string title() const override;
   Result<bool> flag(WindowFlag flag) const override;

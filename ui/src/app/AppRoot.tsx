@@ -16,6 +16,7 @@ import { useFlash } from './useFlash';
 import { useFlashActionKey } from './useFlashActionKey';
 import { usePasteShortcut } from './usePasteShortcut';
 import { useRemovalUndo } from './undoRemoval';
+import { useQuickSave } from './useQuickSave';
 import { findActiveHolster, useSaveFlow } from './useSaveFlow';
 import { useSectionResize } from './useSectionResize';
 import './AppRoot.css';
@@ -46,6 +47,7 @@ export function AppRoot() {
     isBlocked: () => dialogOpenRef.current,
   });
   useFlashActionKey(isLoaded && !dialogOpen, runFlashAction);
+  useQuickSave(isLoaded, latest, showFlash);
 
   const fontSize = effectiveFontSize(data.fontSize);
   useEffect(() => applyRootFontSize(fontSize), [fontSize]);

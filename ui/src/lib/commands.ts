@@ -30,3 +30,19 @@ export const openFolderDialog = (title: string) =>
   invoke<string | string[] | null>('plugin:dialog|open', {
     options: { directory: true, multiple: false, title },
   });
+
+export interface QuickSaved {
+  kind: 'image' | 'text' | 'files';
+  names: string[];
+  failures: string[];
+  message: string;
+}
+
+// Saves whatever the clipboard holds into the folder, under free names; no dialog.
+export const quickSave = (
+  folderPath: string,
+  holsterName: string,
+  imageName: string,
+  noteName: string,
+) =>
+  invoke<QuickSaved>('plugin:quick_save|save', { folderPath, holsterName, imageName, noteName });

@@ -1,0 +1,66 @@
+#include "quicksave/item_saver.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "commands/clipboard_command.h"
+#include "platform/free_file.h"
+
+namespace kelvarn {
+namespace {
+
+Result<void> usable_folder(const std::string& folder) {
+  struct stat info {};
+  if (folder.empty() || ::stat(folder.c_str(), &info) != 0) {
+    return make_error("The folder " + folder + " does not exist");
+  }
+  if (!S_ISDIR(info.st_mode)) return make_error(folder + " is not a folder");
+  return success();
+}
+
+Result<SavedItem> saved(SavedKind kind, Result<std::string> name) {
+  if (!name) return make_error("Write failed: " + name.error());
+  return SavedItem{kind, {std::move(name).value()}, {}};
+}
+
+Result<SavedItem> save_image(const ClipboardImage& image, const SaveDestination& where) {
+  const std::string name = where.image_name + ".png";
+  // A screenshot usually arrives as the very PNG a fresh encode would make: written as it came.
+  if (!image.png.empty()) {
+    return saved(SavedKind::Image, write_new_file(where.folder, name, image.png));
+  }
+  Result<std::vector<std::uint8_t>> png = encode_clipboard_pixels(image);
+  if (!png) return make_error(png.error());
+  return saved(SavedKind::Image, write_new_file(where.folder, name, *png));
+}
+
+Result<SavedItem> save_text(const ClipboardText& text, const SaveDestination& where) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
+  return saved(SavedKind::Text,
+               write_new_file(where.folder, where.note_name + ".txt", {bytes, text.text.size()}));
+}
+
+Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination& where,
+                             const CopyOptions& options) {
+  CopyOutcome outcome = copy_into_folder(files.paths, where.folder, options);
+  if (outcome.copied.empty()) {
+    std::string text = "Nothing could be copied:";
+    for (const std::string& failure : outcome.failures) text += "\n" + failure;
+    return make_error(text);
+  }
+  return SavedItem{SavedKind::Files, std::move(outcome.copied), std::move(outcome.failures)};
+}
+
+}  // namespace
+
+Result<SavedItem> save_clipboard_item(const ClipboardItem& item, const SaveDestination& where,
+                                      const CopyOptions& copy_options) {
+  if (Result<void> folder = usable_folder(where.folder); !folder) return make_error(folder.error());
+  if (const auto* image = std::get_if<ClipboardImage>(&item)) return save_image(*image, where);
+  if (const auto* text = std::get_if<ClipboardText>(&item)) return save_text(*text, where);
+  return save_files(std::get<ClipboardFiles>(item), where, copy_options);
+}
+
+}  // namespace kelvarn

@@ -1,0 +1,54 @@
+#pragma once
+
+// The "quick_save" plug-in: saves the one clipboard item into a folder with no dialog, and holds
+// the global shortcut that asks the page for such a save.
+//
+//   save {folderPath, holsterName, imageName, noteName}
+//        -> {kind: "image"|"text"|"files", names, failures, message}
+//   shortcut -> {accelerator, label, error}      set_shortcut {accelerator} -> the same
+//
+// Page events: "kelvarn:quick-save-requested" (the shortcut was pressed) and
+// "kelvarn:quick-save-progress" {bytesDone, bytesTotal} during copies that take a while.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/plugin.h"
+
+namespace kelvarn {
+
+class ClipboardReader;
+class GlobalShortcut;
+class Notifier;
+class Window;
+
+struct QuickSaveServices {
+  ClipboardReader* clipboard = nullptr;
+  Notifier* notifier = nullptr;        // null: no desktop notifications
+  GlobalShortcut* shortcut = nullptr;  // null: no global shortcut on this desktop
+  std::function<void(std::function<void()>)> post_to_main_loop;
+};
+
+inline constexpr const char* kDefaultShortcut = "<Control><Alt>v";
+
+class QuickSavePlugin final : public Plugin {
+ public:
+  explicit QuickSavePlugin(QuickSaveServices services);
+  ~QuickSavePlugin() override;
+
+  std::string_view name() const override { return "quick_save"; }
+  void invoke(std::string_view operation, Invocation invocation) override;
+  void on_exit() override;
+
+  // The window whose page hears the shortcut; the shortcut is taken from then on.
+  void attach(Window* window, const std::string& accelerator = kDefaultShortcut);
+
+  // Shared with the copying threads' replies, which may arrive after the plug-in is gone.
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace kelvarn

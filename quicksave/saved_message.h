@@ -1,0 +1,14 @@
+#pragma once
+
+// What the panel and the desktop say after a quick save.
+
+#include <string>
+
+#include "quicksave/item_saver.h"
+
+namespace kelvarn {
+
+// "Saved shot.png to Screens", "Copied 3 files to Screens", "Copied 1 file to Screens".
+std::string saved_message(const SavedItem& saved, const std::string& holster);
+
+}  // namespace kelvarn
