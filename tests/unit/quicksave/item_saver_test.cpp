@@ -1,0 +1,99 @@
+// The one clipboard item saved into a folder: each kind under its name, free names, the fast
+// path for a clipboard PNG, and refusals that write nothing.
+
+#include "quicksave/item_saver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codec/png_decoder.h"
+#include "quicksave/saved_message.h"
+#include "tests/unit/quicksave/temp_tree.h"
+
+namespace kelvarn {
+namespace {
+
+using testing::TempTree;
+
+SaveDestination into(const TempTree& tree) {
+  return {tree.path("dest"), "screenshot-2026-01-02-030405", "note-2026-01-02-030405"};
+}
+
+ClipboardImage two_pixels() {
+  ClipboardImage image;
+  image.width = 2;
+  image.height = 1;
+  image.pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  return image;
+}
+
+TEST(SaveClipboardItem, AnImageIsEncodedToAPngWithTheSamePixels) {
+  TempTree tree;
+  tree.put("dest/screenshot-2026-01-02-030405.png", "an older shot");
+  const Result<SavedItem> saved = save_clipboard_item(two_pixels(), into(tree));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved->kind, SavedKind::Image);
+  EXPECT_EQ(saved->names, std::vector<std::string>{"screenshot-2026-01-02-030405 (2).png"});
+  const std::string bytes = tree.read("dest/screenshot-2026-01-02-030405 (2).png");
+  const Result<RgbaImage> decoded = decode_png_rgba8(
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  EXPECT_EQ(decoded->pixels, two_pixels().pixels);
+  EXPECT_EQ(tree.read("dest/screenshot-2026-01-02-030405.png"), "an older shot");
+}
+
+TEST(SaveClipboardItem, TheOwnersPngIsWrittenAsItCame) {
+  TempTree tree;
+  ClipboardImage image = two_pixels();
+  image.png = {0x89, 'P', 'N', 'G', 'k', 'e', 'p', 't'};  // kept bytes win over the pixels
+  const Result<SavedItem> saved = save_clipboard_item(image, into(tree));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(tree.read("dest/" + saved->names.front()), "\x89PNGkept");
+}
+
+TEST(SaveClipboardItem, TextBecomesANoteWithTheSameBytes) {
+  TempTree tree;
+  const std::string text("line one\r\n  \xc3\xa9t\xc3\xa9 \0 end", 23);
+  const Result<SavedItem> saved = save_clipboard_item(ClipboardText{text}, into(tree));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved->kind, SavedKind::Text);
+  EXPECT_EQ(saved->names, std::vector<std::string>{"note-2026-01-02-030405.txt"});
+  EXPECT_EQ(tree.read("dest/note-2026-01-02-030405.txt"), text);
+}
+
+TEST(SaveClipboardItem, AFolderThatIsMissingOrNoFolderWritesNothing) {
+  TempTree tree;
+  tree.put("a-file", "x");
+  for (const std::string folder : {tree.path("gone"), tree.path("a-file"), std::string()}) {
+    SaveDestination where = into(tree);
+    where.folder = folder;
+    const Result<SavedItem> saved = save_clipboard_item(ClipboardText{"t"}, where);
+    ASSERT_FALSE(saved.ok()) << folder;
+    EXPECT_NE(saved.error().find(folder), std::string::npos) << saved.error();
+  }
+  EXPECT_EQ(tree.names(), std::set<std::string>{"a-file"});
+}
+
+TEST(SaveClipboardItem, FilesThatAllFailAreAnErrorNamingThem) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  const Result<SavedItem> saved =
+      save_clipboard_item(ClipboardFiles{{tree.path("no-such.txt")}}, into(tree));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(),
+            "Nothing could be copied:\nno-such.txt: No such file or directory (os error 2)");
+}
+
+TEST(SavedMessage, SaysWhatWasSavedWhere) {
+  EXPECT_EQ(saved_message({SavedKind::Image, {"shot.png"}, {}}, "Desk"), "Saved shot.png to Desk");
+  EXPECT_EQ(saved_message({SavedKind::Text, {"note.txt"}, {}}, "Desk"), "Saved note.txt to Desk");
+  EXPECT_EQ(saved_message({SavedKind::Files, {"a", "b", "c"}, {"d: x"}}, "Desk"),
+            "Copied 3 files to Desk");
+  EXPECT_EQ(saved_message({SavedKind::Files, {"a"}, {}}, "Desk"), "Copied 1 file to Desk");
+}
+
+}  // namespace
+}  // namespace kelvarn

@@ -1,0 +1,77 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { AppData } from '../state/types';
+import { progressFlash, quickSaveFlash, runQuickSave } from './useQuickSave';
+
+const data = (activeHolsterId: string | null): AppData => ({
+  tasks: [],
+  holsters: [{ id: 'h1', name: 'Shots', path: '/home/ann/Shots' }],
+  scratchpad: '',
+  activeHolsterId,
+  sectionHeights: [30, 40, 30],
+  fontSize: 13,
+});
+
+afterEach(() => {
+  delete window.__KELVARN_INTERNALS__;
+  vi.useRealTimers();
+});
+
+describe('runQuickSave', () => {
+  it('asks the host to save into the active holster with the default names, and shows its message', async () => {
+    vi.useFakeTimers({ now: new Date(2026, 0, 2, 3, 4, 5) });
+    const invoke = vi.fn().mockResolvedValue({
+      kind: 'files',
+      names: ['a.txt'],
+      failures: ['b.txt: Permission denied (os error 13)'],
+      message: 'Copied 1 file to Shots',
+    });
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    await runQuickSave(data('h1'), showFlash);
+    expect(invoke.mock.calls).toEqual([
+      [
+        'plugin:quick_save|save',
+        {
+          folderPath: '/home/ann/Shots',
+          holsterName: 'Shots',
+          imageName: 'screenshot-2026-01-02-030405',
+          noteName: 'note-2026-01-02-030405',
+        },
+      ],
+    ]);
+    expect(showFlash.mock.calls).toEqual([
+      ['Copied 1 file to Shots. Not copied: b.txt: Permission denied (os error 13)'],
+    ]);
+  });
+
+  it("shows the host's error text", async () => {
+    window.__KELVARN_INTERNALS__ = { invoke: vi.fn().mockRejectedValue('The clipboard holds nothing to save') };
+    const showFlash = vi.fn();
+    await runQuickSave(data('h1'), showFlash);
+    expect(showFlash.mock.calls).toEqual([['Error: The clipboard holds nothing to save']]);
+  });
+
+  it('without an active holster nothing is asked of the host', async () => {
+    const invoke = vi.fn();
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    await runQuickSave(data(null), showFlash);
+    expect(invoke).not.toHaveBeenCalled();
+    expect(showFlash.mock.calls).toEqual([['Error: No active holster']]);
+  });
+});
+
+describe('flash texts', () => {
+  it.each([
+    [{ bytesDone: 0, bytesTotal: 200 }, 'Copying... 0%'],
+    [{ bytesDone: 99, bytesTotal: 200 }, 'Copying... 49%'],
+    [{ bytesDone: 200, bytesTotal: 200 }, 'Copying... 100%'],
+    [{ bytesDone: 5, bytesTotal: 0 }, 'Copying... 0%'],
+  ])('progress %o reads %s', (progress, text) => {
+    expect(progressFlash(progress)).toBe(text);
+  });
+
+  it('a save with nothing left out is the message alone', () => {
+    expect(quickSaveFlash('Saved a.png to Shots', [])).toBe('Saved a.png to Shots');
+  });
+});
