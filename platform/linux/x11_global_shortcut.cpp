@@ -154,6 +154,7 @@ Result<void> X11GlobalShortcut::bind(const std::string& accelerator,
     // Part of the set may have been granted: let it go, nothing half-held.
     gdk_x11_display_error_trap_push(gdk_display);
     grab_all(display, keycode, modifiers, locks, false);
+    XSync(display, False);  // released before anyone is told
     gdk_x11_display_error_trap_pop_ignored(gdk_display);
     if (error == BadAccess) {
       return make_error(label(accelerator) + " is already taken by another program");
@@ -179,7 +180,7 @@ void X11GlobalShortcut::unbind() {
     GdkDisplay* gdk_display = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gdk_display);
     grab_all(display, grab_->keycode, grab_->modifiers, grab_->lock_masks, false);
-    XFlush(display);
+    XSync(display, False);
     gdk_x11_display_error_trap_pop_ignored(gdk_display);
   }
   grab_->keycode = 0;

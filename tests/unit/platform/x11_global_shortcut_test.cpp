@@ -1,14 +1,16 @@
 // The global shortcut's key grab against a real X server. A second connection of this process
 // stands in for another program: the server tells clients apart by connection.
 
-#include "platform/linux/x11_global_shortcut.h"
-
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
 #include <string>
+
+#include "platform/linux/x11_global_shortcut.h"
+
+// After the test framework: Xlib defines None, a name the framework uses.
+#include <X11/Xlib.h>
 
 namespace kelvarn {
 namespace {
@@ -67,7 +69,8 @@ TEST(X11GlobalShortcut, HoldsTheKeyInEveryLockStateUntilReleased) {
   OtherClient other;
   X11GlobalShortcut shortcut;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [] {}).ok());
-  for (const unsigned locks : {0u, unsigned{LockMask}, unsigned{Mod2Mask}, LockMask | Mod2Mask}) {
+  for (const unsigned locks :
+       {0u, unsigned{LockMask}, unsigned{Mod2Mask}, unsigned{LockMask | Mod2Mask}}) {
     EXPECT_FALSE(other.can_grab(kCtrlAlt | locks)) << "lock state " << locks;
   }
   EXPECT_TRUE(other.can_grab(ControlMask)) << "only the combination is held";

@@ -28,9 +28,9 @@ TEST(CopyIntoFolder, CopiesFilesFoldersAndLinksUnderTheirOwnNames) {
   ::chmod(tree.path("src/report.pdf").c_str(), 0640);
   fs::create_directory(tree.path("dest"));
 
-  const CopyOutcome outcome = copy_into_folder(
-      {tree.path("src/report.pdf"), tree.path("src/album"), tree.path("src/link")},
-      tree.path("dest"));
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("src/report.pdf"), tree.path("src/album"), tree.path("src/link")},
+                       tree.path("dest"));
   EXPECT_EQ(outcome.copied, (std::vector<std::string>{"report.pdf", "album", "link"}));
   EXPECT_TRUE(outcome.failures.empty());
   EXPECT_EQ(tree.read("dest/report.pdf"), "pdf bytes");
@@ -50,9 +50,9 @@ TEST(CopyIntoFolder, NeverReplacesWhatIsInTheFolder) {
   fs::create_symlink("nowhere", tree.path("dest/link"));
   fs::create_symlink("notes.txt", tree.path("src/link"));
 
-  const CopyOutcome outcome = copy_into_folder(
-      {tree.path("src/notes.txt"), tree.path("src/album"), tree.path("src/link")},
-      tree.path("dest"));
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("src/notes.txt"), tree.path("src/album"), tree.path("src/link")},
+                       tree.path("dest"));
   EXPECT_EQ(outcome.copied, (std::vector<std::string>{"notes (2).txt", "album (2)", "link (2)"}));
   EXPECT_EQ(tree.read("dest/notes.txt"), "old notes");
   EXPECT_EQ(tree.read("dest/notes (2).txt"), "new notes");
@@ -71,17 +71,18 @@ TEST(CopyIntoFolder, NamesWhatCouldNotBeCopiedAndCopiesTheRest) {
   const bool root = ::geteuid() == 0;  // root reads files whatever their mode
   ::chmod(tree.path("src/album/locked.txt").c_str(), 0);
 
-  const CopyOutcome outcome = copy_into_folder(
-      {tree.path("src/missing.txt"), tree.path("src/ok.txt"), tree.path("src/pipe"),
-       tree.path("src/album"), tree.path("dest")},
-      tree.path("dest"));
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("src/missing.txt"), tree.path("src/ok.txt"),
+                        tree.path("src/pipe"), tree.path("src/album"), tree.path("dest")},
+                       tree.path("dest"));
   EXPECT_EQ(outcome.copied, (std::vector<std::string>{"ok.txt", "album"}));
   std::vector<std::string> expected = {
       "missing.txt: No such file or directory (os error 2)",
       "pipe: not a regular file, folder or link",
       "dest: a folder cannot be copied into itself",
   };
-  if (!root) expected.insert(expected.begin() + 2, "album/locked.txt: Permission denied (os error 13)");
+  if (!root)
+    expected.insert(expected.begin() + 2, "album/locked.txt: Permission denied (os error 13)");
   EXPECT_EQ(std::set<std::string>(outcome.failures.begin(), outcome.failures.end()),
             std::set<std::string>(expected.begin(), expected.end()));
   EXPECT_EQ(tree.read("dest/album/good.txt"), "good");
@@ -97,11 +98,12 @@ TEST(CopyIntoFolder, ReportsProgressUpToTheWholeSize) {
   std::vector<CopyProgress> seen;
   CopyOptions options;
   options.on_progress = [&](const CopyProgress& progress) { seen.push_back(progress); };
-  const CopyOutcome outcome =
-      copy_into_folder({tree.path("src/big.bin"), tree.path("src/folder")}, tree.path("dest"), options);
+  const CopyOutcome outcome = copy_into_folder({tree.path("src/big.bin"), tree.path("src/folder")},
+                                               tree.path("dest"), options);
   ASSERT_EQ(outcome.copied.size(), 2u);
   ASSERT_GE(seen.size(), 3u);
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].bytes_done, seen[i - 1].bytes_done);
+  for (std::size_t i = 1; i < seen.size(); ++i)
+    EXPECT_GE(seen[i].bytes_done, seen[i - 1].bytes_done);
   EXPECT_EQ(seen.back().bytes_done, big.size() + 5);
   EXPECT_EQ(seen.back().bytes_total, big.size() + 5);
   EXPECT_EQ(tree.read("dest/big.bin"), big);
@@ -115,7 +117,8 @@ TEST(CopyIntoFolder, ACancelledCopyLeavesNoPartFileBehind) {
   CopyOptions options;
   options.cancelled = &cancelled;
   options.on_progress = [&](const CopyProgress&) { cancelled = true; };
-  const CopyOutcome outcome = copy_into_folder({tree.path("src/big.bin")}, tree.path("dest"), options);
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("src/big.bin")}, tree.path("dest"), options);
   EXPECT_TRUE(outcome.copied.empty());
   EXPECT_EQ(outcome.failures, std::vector<std::string>{"big.bin: cancelled"});
   EXPECT_TRUE(tree.names("dest").empty());

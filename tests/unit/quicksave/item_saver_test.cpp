@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ TEST(SaveClipboardItem, AnImageIsEncodedToAPngWithTheSamePixels) {
   EXPECT_EQ(saved->kind, SavedKind::Image);
   EXPECT_EQ(saved->names, std::vector<std::string>{"screenshot-2026-01-02-030405 (2).png"});
   const std::string bytes = tree.read("dest/screenshot-2026-01-02-030405 (2).png");
-  const Result<RgbaImage> decoded = decode_png_rgba8(
-      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const Result<RgbaImage> decoded =
+      decode_png_rgba8({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(decoded.ok()) << decoded.error();
   EXPECT_EQ(decoded->pixels, two_pixels().pixels);
   EXPECT_EQ(tree.read("dest/screenshot-2026-01-02-030405.png"), "an older shot");
@@ -47,6 +48,7 @@ TEST(SaveClipboardItem, AnImageIsEncodedToAPngWithTheSamePixels) {
 
 TEST(SaveClipboardItem, TheOwnersPngIsWrittenAsItCame) {
   TempTree tree;
+  std::filesystem::create_directory(tree.path("dest"));
   ClipboardImage image = two_pixels();
   image.png = {0x89, 'P', 'N', 'G', 'k', 'e', 'p', 't'};  // kept bytes win over the pixels
   const Result<SavedItem> saved = save_clipboard_item(image, into(tree));
@@ -56,6 +58,7 @@ TEST(SaveClipboardItem, TheOwnersPngIsWrittenAsItCame) {
 
 TEST(SaveClipboardItem, TextBecomesANoteWithTheSameBytes) {
   TempTree tree;
+  std::filesystem::create_directory(tree.path("dest"));
   const std::string text("line one\r\n  \xc3\xa9t\xc3\xa9 \0 end", 23);
   const Result<SavedItem> saved = save_clipboard_item(ClipboardText{text}, into(tree));
   ASSERT_TRUE(saved.ok()) << saved.error();
@@ -67,7 +70,8 @@ TEST(SaveClipboardItem, TextBecomesANoteWithTheSameBytes) {
 TEST(SaveClipboardItem, AFolderThatIsMissingOrNoFolderWritesNothing) {
   TempTree tree;
   tree.put("a-file", "x");
-  for (const std::string folder : {tree.path("gone"), tree.path("a-file"), std::string()}) {
+  for (const std::string& folder :
+       std::vector<std::string>{tree.path("gone"), tree.path("a-file"), std::string()}) {
     SaveDestination where = into(tree);
     where.folder = folder;
     const Result<SavedItem> saved = save_clipboard_item(ClipboardText{"t"}, where);

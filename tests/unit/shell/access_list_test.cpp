@@ -99,6 +99,8 @@ std::set<std::string> expected_grants() {
         "save", "keep_before_repair"}},
       // The host's own settings.
       {"settings", {"get", "set"}},
+      // Quick save.
+      {"quick_save", {"save", "shortcut", "set_shortcut"}},
   };
   std::set<std::string> names;
   for (const auto& [plugin, operations] : table) {
@@ -109,10 +111,10 @@ std::set<std::string> expected_grants() {
   return names;
 }
 
-TEST(AccessList, GrantsExactlyTheHundredAndNineOperations) {
+TEST(AccessList, GrantsExactlyTheListedOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 109u);
+  ASSERT_EQ(expected.size(), 109u + 3u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {

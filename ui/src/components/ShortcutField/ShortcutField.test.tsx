@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ShortcutField } from './ShortcutField';
+import type { ShortcutState } from './ShortcutField';
 import { recordKey } from './accelerator';
 
 afterEach(cleanup);
@@ -31,7 +32,7 @@ describe('recordKey', () => {
 });
 
 describe('ShortcutField', () => {
-  const shortcut = { accelerator: '<Control><Alt>v', label: 'Ctrl+Alt+V', error: null };
+  const shortcut: ShortcutState = { accelerator: '<Control><Alt>v', label: 'Ctrl+Alt+V', error: null };
 
   function setup(state = shortcut) {
     const onChange = vi.fn();
