@@ -61,8 +61,7 @@ void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& 
 
 // Settings that live in the desktop rather than in the settings file, and those a session
 // cannot offer.
-void add_desktop_settings(kelvarn::SettingsService& settings,
-                          kelvarn::QuickSavePlugin& quick_save) {
+void add_desktop_settings(kelvarn::SettingsService& settings) {
   const std::filesystem::path entry = kelvarn::autostart_entry_path();
   settings.add_live_switch(kelvarn::LiveSwitch{
       "startAtLogin", [entry] { return kelvarn::autostart_enabled(entry); },
