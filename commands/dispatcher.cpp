@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/base64.h"
 #include "commands/argument_reader.h"
 #include "commands/clipboard_command.h"
+#include "commands/exclusive_save.h"
 #include "commands/folder_commands.h"
 #include "commands/save_commands.h"
 #include "commands/window_commands.h"
@@ -25,6 +27,8 @@ enum class Command {
   MinimizeWindow,
   CloseWindow,
   TakeClipboardImage,
+  SaveImageExclusive,
+  SaveTextExclusive,
 };
 
 struct CommandName {
@@ -32,7 +36,7 @@ struct CommandName {
   Command command;
 };
 
-constexpr std::array<CommandName, 9> kCommands = {{
+constexpr std::array<CommandName, 11> kCommands = {{
     {"get_clipboard_image", Command::GetClipboardImage},
     {"save_image_to_folder", Command::SaveImageToFolder},
     {"save_text_to_folder", Command::SaveTextToFolder},
@@ -42,6 +46,8 @@ constexpr std::array<CommandName, 9> kCommands = {{
     {"minimize_window", Command::MinimizeWindow},
     {"close_window", Command::CloseWindow},
     {"take_clipboard_image", Command::TakeClipboardImage},
+    {"save_image_exclusive", Command::SaveImageExclusive},
+    {"save_text_exclusive", Command::SaveTextExclusive},
 }};
 
 const CommandName* find_command(std::string_view name) {
@@ -53,6 +59,10 @@ const CommandName* find_command(std::string_view name) {
 
 constexpr std::array<std::string_view, 3> kTextKeys = {"folderPath", "filename", "content"};
 constexpr std::array<std::string_view, 3> kImageKeys = {"folderPath", "filename", "base64Data"};
+constexpr std::array<std::string_view, 4> kExclusiveTextKeys = {"folderPath", "filename", "content",
+                                                                "onExisting"};
+constexpr std::array<std::string_view, 4> kExclusiveImageKeys = {"folderPath", "filename",
+                                                                 "base64Data", "onExisting"};
 constexpr std::array<std::string_view, 1> kPathKeys = {"path"};
 
 void answer(Result<void> outcome, Responder& responder) {
@@ -72,6 +82,31 @@ void run_save(Command command, ArgumentReader& reader, Invocation& invocation) {
   answer(text ? save_text_to_folder(values[0], values[1], values[2])
               : save_image_to_folder(values[0], values[1], values[2]),
          invocation.responder);
+}
+
+Result<ExclusiveSaveOutcome> exclusive_save(bool text,
+                                            const std::vector<std::string_view>& values) {
+  Result<OnExisting> on_existing = parse_on_existing(values[3]);
+  if (!on_existing) return make_error(on_existing.error());
+  if (text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(values[2].data());
+    return save_exclusive(values[0], values[1], ".txt", {bytes, values[2].size()}, *on_existing);
+  }
+  Result<std::vector<std::uint8_t>> decoded = base64_decode(values[2]);
+  if (!decoded) return make_error(decoded.error());
+  return save_exclusive(values[0], values[1], ".png", *decoded, *on_existing);
+}
+
+// The saves that never replace a file unasked; see exclusive_save.h.
+void run_exclusive_save(Command command, ArgumentReader& reader, Invocation& invocation) {
+  const bool text = command == Command::SaveTextExclusive;
+  const std::string_view name = text ? "save_text_exclusive" : "save_image_exclusive";
+  auto args = reader.read_strings(name, invocation.args_json,
+                                  text ? kExclusiveTextKeys : kExclusiveImageKeys);
+  if (!args) return invocation.responder.reject(args.error());
+  Result<ExclusiveSaveOutcome> outcome = exclusive_save(text, *args);
+  if (!outcome) return invocation.responder.reject(outcome.error());
+  invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
 
 void run_folder_command(const CommandName& entry, ArgumentReader& reader,
@@ -104,6 +139,9 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
     case Command::SaveTextToFolder:
     case Command::SaveImageToFolder:
       return run_save(entry.command, reader, invocation);
+    case Command::SaveTextExclusive:
+    case Command::SaveImageExclusive:
+      return run_exclusive_save(entry.command, reader, invocation);
     case Command::OpenInExplorer:
     case Command::CreateFolderPath:
     case Command::PathExists:

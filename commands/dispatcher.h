@@ -19,13 +19,14 @@ struct CommandServices {
 };
 
 // The program's eight commands: get_clipboard_image, save_image_to_folder, save_text_to_folder,
-// open_in_explorer, create_folder_path, path_exists, minimize_window, close_window.
+// open_in_explorer, create_folder_path, path_exists, minimize_window, close_window; beside them
+// take_clipboard_image, and save_image_exclusive and save_text_exclusive (see exclusive_save.h).
 class CommandDispatcher {
  public:
   explicit CommandDispatcher(CommandServices services);
 
   // Answers the call (now, or later for the clipboard and window commands) and returns true, or
-  // returns false without touching the invocation when the name is none of the eight.
+  // returns false without touching the invocation when the name is none of these.
   bool dispatch(Invocation& invocation);
 
  private:

@@ -36,6 +36,9 @@ class NewFile {
   Result<void> append(std::span<const std::uint8_t> bytes);
   // Closes the file and gives it the first free name after `name`; returns the name taken.
   Result<std::string> publish(std::string_view name, const BeforeClaim& before_claim = {});
+  // Closes the file under exactly `name` if that name is free; false (and the file kept
+  // unpublished) when something is there.
+  Result<bool> publish_as(std::string_view name);
 
  private:
   Result<std::string> claim(const std::string& candidate, bool& taken);

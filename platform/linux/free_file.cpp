@@ -159,6 +159,16 @@ Result<std::string> NewFile::publish(std::string_view name, const BeforeClaim& b
   return name_taken;
 }
 
+Result<bool> NewFile::publish_as(std::string_view name) {
+  if (fd_ < 0) return make_error("The file was already published or never started");
+  bool taken = false;
+  Result<std::string> claimed = claim(std::string(name), taken);
+  if (taken) return false;
+  if (!claimed) return make_error(claimed.error());
+  discard();
+  return true;
+}
+
 Result<std::string> write_new_file(const std::string& folder, std::string_view name,
                                    std::span<const std::uint8_t> bytes,
                                    const BeforeClaim& before_claim) {

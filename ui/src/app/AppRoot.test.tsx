@@ -59,20 +59,23 @@ vi.mock('../components/SaveDialog/SaveDialog', () => ({
   SaveDialog(props: {
     mode: string;
     holsterName: string | null;
-    onConfirm(name: string): void;
+    conflict: { name: string; file: string; canTrash: boolean } | null;
+    onConfirm(name: string, onExisting?: string): void;
     onCancel(): void;
   }) {
+    const answer = (onExisting?: string) => (event: { currentTarget: HTMLElement }) => {
+      const input = event.currentTarget.parentElement!.querySelector('input')!;
+      props.onConfirm(input.value.trim(), onExisting);
+    };
     return (
       <div data-testid="dialog" data-mode={props.mode} data-holster={String(props.holsterName)}>
         <input aria-label="File name" />
-        <button
-          onClick={(event) => {
-            const input = event.currentTarget.parentElement!.querySelector('input')!;
-            props.onConfirm(input.value.trim());
-          }}
-        >
-          Save
-        </button>
+        {props.conflict && (
+          <p role="alert">{`${props.conflict.file} ${props.conflict.canTrash ? 'trash' : 'delete'}`}</p>
+        )}
+        <button onClick={answer()}>Save</button>
+        <button onClick={answer('keepBoth')}>Keep both</button>
+        <button onClick={answer('replace')}>Replace</button>
         <button onClick={props.onCancel}>Cancel</button>
       </div>
     );
@@ -326,11 +329,19 @@ describe('paste key', () => {
   });
 });
 
+// The host's answer to a save under a free name: the name with its extension.
+const savedAs =
+  (extension: string) =>
+  (args: Record<string, unknown>) => {
+    const name = String(args.filename);
+    return { saved: name.toLowerCase().endsWith(extension) ? name : name + extension };
+  };
+
 describe('confirm steps', () => {
-  async function openImageDialog(saveImage: () => unknown) {
+  async function openImageDialog(saveImage: (args: Record<string, unknown>) => unknown) {
     await start({
       appData: stored(),
-      commands: { take_clipboard_image: () => 'aW1hZ2U=', save_image_to_folder: saveImage },
+      commands: { take_clipboard_image: () => 'aW1hZ2U=', save_image_exclusive: saveImage },
     });
     ctrlV();
     await settle();
@@ -341,22 +352,32 @@ describe('confirm steps', () => {
     ['shot.PNG', 'Saved shot.PNG to Shots'],
     ['  spaced  ', 'Saved spaced.png to Shots'],
   ])('saves the image named %j and reports it', async (name, message) => {
-    await openImageDialog(() => null);
+    await openImageDialog(savedAs('.png'));
     await confirmName(name);
-    expect(host.calls('save_image_to_folder')).toEqual([
-      { folderPath: '/home/me/Shots', filename: name.trim(), base64Data: 'aW1hZ2U=' },
+    expect(host.calls('save_image_exclusive')).toEqual([
+      {
+        folderPath: '/home/me/Shots',
+        filename: name.trim(),
+        base64Data: 'aW1hZ2U=',
+        onExisting: 'ask',
+      },
     ]);
     expect(flash()?.textContent).toBe(message);
     expect(dialog()).toBeNull();
   });
 
   it('saves the scratchpad untrimmed as a note', async () => {
-    await start({ appData: stored(), commands: { save_text_to_folder: () => null } });
+    await start({ appData: stored(), commands: { save_text_exclusive: savedAs('.txt') } });
     fireEvent.click(screen.getByText('save note'));
     expect(dialog()?.dataset.mode).toBe('text');
     await confirmName('report.TXT');
-    expect(host.calls('save_text_to_folder')).toEqual([
-      { folderPath: '/home/me/Shots', filename: 'report.TXT', content: '  note body \n' },
+    expect(host.calls('save_text_exclusive')).toEqual([
+      {
+        folderPath: '/home/me/Shots',
+        filename: 'report.TXT',
+        content: '  note body \n',
+        onExisting: 'ask',
+      },
     ]);
     expect(flash()?.textContent).toBe('Saved report.TXT to Shots');
   });
@@ -383,7 +404,7 @@ describe('confirm steps', () => {
     await openImageDialog(() => null);
     fireEvent.click(screen.getByText('deactivate'));
     await confirmName('shot');
-    expect(host.calls('save_image_to_folder')).toEqual([]);
+    expect(host.calls('save_image_exclusive')).toEqual([]);
     expect(dialog()).not.toBeNull();
   });
 
@@ -391,14 +412,14 @@ describe('confirm steps', () => {
     const replies: Array<(failure?: string) => void> = [];
     await openImageDialog(
       () =>
-        new Promise<null>((resolve, reject) =>
-          replies.push((failure) => (failure ? reject(failure) : resolve(null))),
+        new Promise<unknown>((resolve, reject) =>
+          replies.push((failure) => (failure ? reject(failure) : resolve({ saved: 'x.png' }))),
         ),
     );
     await confirmName('one');
     expect(dialog()).not.toBeNull();
     await confirmName('two');
-    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one']);
+    expect(host.calls('save_image_exclusive').map((args) => args.filename)).toEqual(['one']);
     replies[0]('Write failed: disk full');
     await settle();
     expect(flash()?.textContent).toBe('Error: Write failed: disk full');
@@ -406,12 +427,55 @@ describe('confirm steps', () => {
     ctrlV();
     await settle();
     await confirmName('three');
-    expect(host.calls('save_image_to_folder').map((args) => args.filename)).toEqual(['one', 'three']);
+    expect(host.calls('save_image_exclusive').map((args) => args.filename)).toEqual(['one', 'three']);
+  });
+
+  it.each([
+    ['Keep both', 'keepBoth', 'shot (2).png'],
+    ['Replace', 'replace', 'shot.png'],
+  ])(
+    'asks before writing over a file of that name; %s answers with %j',
+    async (label, choice, written) => {
+      const answers: unknown[] = [{ exists: true, canTrash: true }, { saved: written }];
+      await openImageDialog(() => answers.shift());
+      await confirmName('shot');
+      expect(dialog()).not.toBeNull();
+      expect(flash()).toBeNull();
+      expect(screen.getByRole('alert').textContent).toBe('shot.png trash');
+      fireEvent.click(screen.getByText(label));
+      await settle();
+      expect(host.calls('save_image_exclusive').map((args) => args.onExisting)).toEqual([
+        'ask',
+        choice,
+      ]);
+      expect(flash()?.textContent).toBe(`Saved ${written} to Shots`);
+      expect(dialog()).toBeNull();
+    },
+  );
+
+  it('asks again when a file appears between the question and the write', async () => {
+    const answers: unknown[] = [
+      { exists: true, canTrash: false },
+      { exists: true, canTrash: true },
+      { saved: 'shot.png' },
+    ];
+    await openImageDialog(() => answers.shift());
+    await confirmName('shot');
+    expect(screen.getByRole('alert').textContent).toBe('shot.png delete');
+    fireEvent.click(screen.getByText('Replace'));
+    await settle();
+    expect(dialog()).not.toBeNull();
+    expect(screen.getByRole('alert').textContent).toBe('shot.png trash');
+    fireEvent.click(screen.getByText('Replace'));
+    await settle();
+    expect(flash()?.textContent).toBe('Saved shot.png to Shots');
   });
 
   it('Cancel closes the dialog without withdrawing a save in flight', async () => {
     let reply = () => undefined as void;
-    await openImageDialog(() => new Promise<null>((resolve) => (reply = () => resolve(null))));
+    await openImageDialog(
+      () => new Promise((resolve) => (reply = () => resolve({ saved: 'shot.png' }))),
+    );
     await confirmName('shot');
     fireEvent.click(screen.getByText('Cancel'));
     expect(dialog()).toBeNull();
@@ -422,7 +486,9 @@ describe('confirm steps', () => {
 
   it('a late reply does not close a dialog opened since', async () => {
     let reply = () => undefined as void;
-    await openImageDialog(() => new Promise<null>((resolve) => (reply = () => resolve(null))));
+    await openImageDialog(
+      () => new Promise((resolve) => (reply = () => resolve({ saved: 'first.png' }))),
+    );
     await confirmName('first');
     fireEvent.click(screen.getByText('Cancel'));
     ctrlV();
@@ -449,9 +515,9 @@ describe('flash message', () => {
       appData: stored(),
       commands: {
         take_clipboard_image: () => 'aW1hZ2U=',
-        save_image_to_folder: () => {
+        save_image_exclusive: (args) => {
           const result = results.shift();
-          return result ? Promise.reject(result) : null;
+          return result ? Promise.reject(result) : savedAs('.png')(args);
         },
       },
     });

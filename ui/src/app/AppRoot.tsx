@@ -137,6 +137,7 @@ export function AppRoot() {
           mode={request.mode}
           holsterName={activeHolster?.name ?? null}
           saving={saves.saving}
+          conflict={request.conflict}
           onConfirm={saves.confirmSave}
           onCancel={saves.cancelSave}
         />

@@ -1,7 +1,8 @@
 import { useCallback, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { saveImageToFolder, saveTextToFolder } from '../lib/commands';
+import { saveImageExclusive, saveTextExclusive } from '../lib/commands';
+import type { ExclusiveSave, OnExisting } from '../lib/commands';
 import type { AppData, Holster, SaveMode } from '../state/types';
 import { savedFileName } from './saveFileName';
 
@@ -12,6 +13,14 @@ export interface SaveRequest {
   mode: SaveMode;
   image: string | null;
   text: string | null;
+  // The name asked for is taken: the dialog asks Replace or Keep both before anything is written.
+  conflict: SaveConflict | null;
+}
+
+export interface SaveConflict {
+  name: string; // as typed
+  file: string; // with its extension
+  canTrash: boolean;
 }
 
 export interface SaveFlow {
@@ -20,7 +29,7 @@ export interface SaveFlow {
   saving: boolean;
   openImageSave(image: string): void;
   openTextSave(): void;
-  confirmSave(name: string): void;
+  confirmSave(name: string, onExisting?: OnExisting): void;
   cancelSave(): void;
 }
 
@@ -31,12 +40,17 @@ export function findActiveHolster(
   return data.holsters.find((holster) => holster.id === data.activeHolsterId) ?? null;
 }
 
-function startSave(request: SaveRequest, holster: Holster, name: string): Promise<unknown> | null {
+function startSave(
+  request: SaveRequest,
+  holster: Holster,
+  name: string,
+  onExisting: OnExisting,
+): Promise<ExclusiveSave> | null {
   if (request.mode === 'image' && request.image !== null) {
-    return saveImageToFolder(holster.path, name, request.image);
+    return saveImageExclusive(holster.path, name, request.image, onExisting);
   }
   if (request.mode === 'text' && request.text !== null) {
-    return saveTextToFolder(holster.path, name, request.text);
+    return saveTextExclusive(holster.path, name, request.text, onExisting);
   }
   return null;
 }
@@ -59,7 +73,7 @@ export function useSaveFlow(
   const open = useCallback(
     (mode: SaveMode, image: string | null, text: string | null) => {
       sessions.current += 1;
-      replace({ session: sessions.current, mode, image, text });
+      replace({ session: sessions.current, mode, image, text, conflict: null });
     },
     [replace],
   );
@@ -73,33 +87,48 @@ export function useSaveFlow(
   }, [latest, open]);
 
   const confirmSave = useCallback(
-    (rawName: string) => {
+    (rawName: string, onExisting: OnExisting = 'ask') => {
       const started = current.current;
       const name = rawName.trim();
       if (started === null || name === '' || savingRef.current === started.session) return;
       const holster = findActiveHolster(latest.current);
       if (holster === null) return;
-      const finish = () => {
+      const settle = () => {
         if (savingRef.current === started.session) {
           savingRef.current = null;
           setSavingSession(null);
         }
+      };
+      const finish = () => {
+        settle();
         if (current.current?.session === started.session) replace(null);
       };
-      const job = startSave(started, holster, name);
+      // The name is taken: the dialog stays and asks, and nothing has been written.
+      const ask = (canTrash: boolean) => {
+        settle();
+        const shown = current.current;
+        if (shown?.session !== started.session) return;
+        const file = savedFileName(name, started.mode);
+        replace({ ...shown, conflict: { name, file, canTrash } });
+      };
+      const job = startSave(started, holster, name, onExisting);
       if (job === null) {
         finish();
         return;
       }
       savingRef.current = started.session;
       setSavingSession(started.session);
-      const file = savedFileName(name, started.mode);
-      void job
-        .then(
-          () => showFlash(`Saved ${file} to ${holster.name}`),
-          (error: unknown) => showFlash(`Error: ${errorText(error)}`),
-        )
-        .finally(finish);
+      void job.then(
+        (outcome) => {
+          if ('exists' in outcome) return ask(outcome.canTrash);
+          showFlash(`Saved ${outcome.saved} to ${holster.name}`);
+          finish();
+        },
+        (error: unknown) => {
+          showFlash(`Error: ${errorText(error)}`);
+          finish();
+        },
+      );
     },
     [latest, replace, showFlash],
   );

@@ -13,6 +13,28 @@ export const saveImageToFolder = (folderPath: string, filename: string, base64Da
 export const saveTextToFolder = (folderPath: string, filename: string, content: string) =>
   invoke<null>('save_text_to_folder', { folderPath, filename, content });
 
+// What a save does when the name is taken: answer so ('ask'), take the next free name
+// ('keepBoth'), or move the old file to the Trash and write in its place ('replace').
+export type OnExisting = 'ask' | 'keepBoth' | 'replace';
+
+// The name written, or: the name is taken (and whether Replace would keep the old file in the
+// Trash). Nothing is replaced unless 'replace' was asked for.
+export type ExclusiveSave = { saved: string } | { exists: true; canTrash: boolean };
+
+export const saveImageExclusive = (
+  folderPath: string,
+  filename: string,
+  base64Data: string,
+  onExisting: OnExisting,
+) => invoke<ExclusiveSave>('save_image_exclusive', { folderPath, filename, base64Data, onExisting });
+
+export const saveTextExclusive = (
+  folderPath: string,
+  filename: string,
+  content: string,
+  onExisting: OnExisting,
+) => invoke<ExclusiveSave>('save_text_exclusive', { folderPath, filename, content, onExisting });
+
 export const openInExplorer = (path: string) => invoke<null>('open_in_explorer', { path });
 
 export const createFolderPath = (path: string) => invoke<null>('create_folder_path', { path });

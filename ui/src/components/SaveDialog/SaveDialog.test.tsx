@@ -2,8 +2,14 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { SaveDialog } from './SaveDialog';
 import type { SaveMode } from '../../state/types';
+import type { SaveConflict } from '../../app/useSaveFlow';
 
-function renderDialog(mode: SaveMode = 'text', holsterName: string | null = 'Invoices', saving = false) {
+function renderDialog(
+  mode: SaveMode = 'text',
+  holsterName: string | null = 'Invoices',
+  saving = false,
+  conflict: SaveConflict | null = null,
+) {
   const onConfirm = vi.fn();
   const onCancel = vi.fn();
   const view = render(
@@ -13,6 +19,7 @@ function renderDialog(mode: SaveMode = 'text', holsterName: string | null = 'Inv
         mode={mode}
         holsterName={holsterName}
         saving={saving}
+        conflict={conflict}
         onConfirm={onConfirm}
         onCancel={onCancel}
       />
@@ -63,7 +70,7 @@ describe('SaveDialog', () => {
     fireEvent.input(input, { target: { value: '  report  ' } });
     act(input);
     expect(onConfirm).toHaveBeenCalledTimes(1);
-    expect(onConfirm).toHaveBeenCalledWith('report');
+    expect(onConfirm).toHaveBeenCalledWith('report', 'ask');
     expect(onCancel).not.toHaveBeenCalled();
   });
 
@@ -178,6 +185,63 @@ describe('SaveDialog', () => {
     fireEvent.input(input, { target: { value: 'two\r\nlines\nhere' } });
     expect(input.value).toBe('two lines here');
     fireEvent.keyDown(input, { key: 'Enter' });
-    expect(onConfirm).toHaveBeenCalledWith('two lines here');
+    expect(onConfirm).toHaveBeenCalledWith('two lines here', 'ask');
+  });
+
+  describe('when the name is taken', () => {
+    const taken = (canTrash: boolean): SaveConflict => ({
+      name: 'shot',
+      file: 'shot.png',
+      canTrash,
+    });
+    const button = (name: string) => screen.queryByRole('button', { name });
+
+    it.each([
+      [true, 'Replace moves the old file to the Trash.'],
+      [false, 'This folder has no Trash: Replace deletes the old file.'],
+    ])('says so and offers Replace and Keep both in place of Save (trash %s)', (canTrash, note) => {
+      const { input } = renderDialog('image', 'Shots', false, taken(canTrash));
+      fireEvent.input(input, { target: { value: 'shot' } });
+      expect(screen.getByRole('alert').textContent).toBe(`shot.png already exists.${note}`);
+      expect(button('Save')).toBeNull();
+      expect(button('Keep both')).not.toBeNull();
+      expect(button('Replace')).not.toBeNull();
+    });
+
+    it.each([
+      ['Keep both', 'keepBoth'],
+      ['Replace', 'replace'],
+      ['Cancel', null],
+    ])('%s answers for the name asked about', (label, choice) => {
+      const { input, onConfirm, onCancel } = renderDialog('image', 'Shots', false, taken(true));
+      fireEvent.input(input, { target: { value: '  shot ' } });
+      fireEvent.click(button(label)!);
+      if (choice === null) {
+        expect(onCancel).toHaveBeenCalledOnce();
+        expect(onConfirm).not.toHaveBeenCalled();
+      } else {
+        expect(onConfirm).toHaveBeenCalledWith('shot', choice);
+      }
+    });
+
+    it('asks afresh once the name is edited, and Enter never replaces', () => {
+      const { input, onConfirm } = renderDialog('image', 'Shots', false, taken(true));
+      fireEvent.input(input, { target: { value: 'shot' } });
+      fireEvent.keyDown(input, { key: 'Enter' });
+      expect(onConfirm).toHaveBeenLastCalledWith('shot', 'ask');
+      fireEvent.input(input, { target: { value: 'shot-2' } });
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(button('Replace')).toBeNull();
+      fireEvent.click(button('Save')!);
+      expect(onConfirm).toHaveBeenLastCalledWith('shot-2', 'ask');
+    });
+
+    it('takes no Replace while a save is in flight', () => {
+      const { input, onConfirm } = renderDialog('image', 'Shots', true, taken(true));
+      fireEvent.input(input, { target: { value: 'shot' } });
+      fireEvent.click(button('Replace')!);
+      fireEvent.click(button('Keep both')!);
+      expect(onConfirm).not.toHaveBeenCalled();
+    });
   });
 });

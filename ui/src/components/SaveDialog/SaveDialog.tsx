@@ -3,6 +3,8 @@ import type { JSX } from 'preact';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
 import type { SaveMode } from '../../state/types';
+import type { OnExisting } from '../../lib/commands';
+import type { SaveConflict } from '../../app/useSaveFlow';
 import './SaveDialog.css';
 
 export interface SaveDialogProps {
@@ -10,7 +12,9 @@ export interface SaveDialogProps {
   holsterName: string | null;
   // The confirmed save is on its way: Save does nothing more until it has settled.
   saving?: boolean;
-  onConfirm(name: string): void;
+  // The name last asked for is taken: Replace and Keep both are offered while it stays typed.
+  conflict?: SaveConflict | null;
+  onConfirm(name: string, onExisting?: OnExisting): void;
   onCancel(): void;
 }
 
@@ -30,7 +34,14 @@ function fitHeight(field: HTMLTextAreaElement | null) {
 // Asks for the file name. It is mounted afresh for every save, so the default name is the time
 // at which the dialog came up. It is modal: the focus stays inside, Tab cycles its controls and
 // Escape anywhere in it cancels.
-export function SaveDialog({ mode, holsterName, saving = false, onConfirm, onCancel }: SaveDialogProps) {
+export function SaveDialog({
+  mode,
+  holsterName,
+  saving = false,
+  conflict = null,
+  onConfirm,
+  onCancel,
+}: SaveDialogProps) {
   const [name, setName] = useState(() => defaultFileName(mode));
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const cardRef = useRef<HTMLDivElement>(null);
@@ -55,9 +66,12 @@ export function SaveDialog({ mode, holsterName, saving = false, onConfirm, onCan
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
 
-  const confirm = () => {
+  // Only for the very name the question was about: an edited name is asked about afresh.
+  const asking = conflict !== null && conflict.name === name.trim() ? conflict : null;
+
+  const confirm = (onExisting: OnExisting = 'ask') => {
     const trimmed = name.trim();
-    if (trimmed !== '' && !saving) onConfirm(trimmed);
+    if (trimmed !== '' && !saving) onConfirm(trimmed, onExisting);
   };
 
   const cycleFocus = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
@@ -128,19 +142,50 @@ export function SaveDialog({ mode, holsterName, saving = false, onConfirm, onCan
             />
             <span class="save-dialog-ext text-xxs">{mode === 'image' ? '.png' : '.txt'}</span>
           </div>
+          {asking !== null && (
+            <div class="save-dialog-conflict text-xxs" role="alert">
+              <p class="save-dialog-conflict-title">{`${asking.file} already exists.`}</p>
+              <p class="save-dialog-conflict-note">
+                {asking.canTrash
+                  ? 'Replace moves the old file to the Trash.'
+                  : 'This folder has no Trash: Replace deletes the old file.'}
+              </p>
+            </div>
+          )}
         </div>
         <div class="save-dialog-footer">
           <button type="button" class="save-dialog-cancel transition-fast" onClick={onCancel}>
             Cancel
           </button>
-          <button
-            type="button"
-            class="save-dialog-save transition-fast"
-            aria-disabled={saving}
-            onClick={confirm}
-          >
-            Save
-          </button>
+          {asking === null ? (
+            <button
+              type="button"
+              class="save-dialog-save transition-fast"
+              aria-disabled={saving}
+              onClick={() => confirm()}
+            >
+              Save
+            </button>
+          ) : (
+            <>
+              <button
+                type="button"
+                class="save-dialog-save transition-fast"
+                aria-disabled={saving}
+                onClick={() => confirm('keepBoth')}
+              >
+                Keep both
+              </button>
+              <button
+                type="button"
+                class="save-dialog-replace transition-fast"
+                aria-disabled={saving}
+                onClick={() => confirm('replace')}
+              >
+                Replace
+              </button>
+            </>
+          )}
         </div>
       </div>
     </div>
