@@ -24,6 +24,18 @@ const QUESTION = `
     buttons: [...document.querySelectorAll('.save-dialog-footer button')].map((b) => b.textContent),
   };`;
 
+const PREVIEW = `
+  const img = document.querySelector('.image-preview-picture');
+  const frame = document.querySelector('.image-preview-frame');
+  const shown = img && img.getBoundingClientRect();
+  const box = frame && frame.getBoundingClientRect();
+  return {
+    size: document.querySelector('.image-preview-size')?.textContent ?? null,
+    loaded: img && img.complete ? img.naturalWidth : 0,
+    tall: img && img.complete ? img.naturalHeight : 0,
+    fits: !!shown && !!box && shown.width <= box.width && shown.height <= box.height,
+  };`;
+
 async function click_at_element(app, selector) {
   const at = await element_centre(app, selector);
   await move_to(app.display, at.x, at.y);
@@ -85,6 +97,18 @@ runs_test('a name already in the folder is asked about before anything is writte
     assert.equal(readFileSync(path.join(trash, 'files', 'Desk.png'), 'utf8'), 'old desk');
     const record = readFileSync(path.join(trash, 'info', 'Desk.png.trashinfo'), 'utf8');
     assert.match(record, /^\[Trash Info\]\nPath=.*\/shots\/Desk\.png\nDeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\n$/);
+  });
+
+  await t.test('the image dialog shows the picture small with its size', async () => {
+    await paste_and_type(app, clip, null);
+    let seen = null;
+    for (let i = 0; i < 200 && !(seen?.loaded > 0); i += 1) {
+      seen = await app.script(PREVIEW);
+      await sleep(50);
+    }
+    assert.deepEqual(seen, { size: '64 × 48', loaded: 64, tall: 48, fits: true });
+    await press_keys(app.display, 'Escape');
+    await view_when(app, (v) => v.dialog === null, 'the dialog closed');
   });
 
   await t.test('Keep both takes the next free name, also when that one is taken meanwhile', async () => {

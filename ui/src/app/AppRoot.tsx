@@ -136,6 +136,7 @@ export function AppRoot() {
           key={request.session}
           mode={request.mode}
           holsterName={activeHolster?.name ?? null}
+          image={request.image}
           saving={saves.saving}
           conflict={request.conflict}
           onConfirm={saves.confirmSave}

@@ -244,4 +244,16 @@ describe('SaveDialog', () => {
       expect(onConfirm).not.toHaveBeenCalled();
     });
   });
+
+  it.each([
+    ['image', '3 × 2'],
+    ['text', null],
+  ] as const)('in %s mode shows the pasted picture with its size: %j', (mode, size) => {
+    const image =
+      'iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAAEUlEQVR4nGP4z8DwH4YZkDkAm34L9XKwuTwAAAAASUVORK5CYII=';
+    const { container } = render(
+      <SaveDialog mode={mode} holsterName="Shots" image={image} onConfirm={vi.fn()} onCancel={vi.fn()} />,
+    );
+    expect(container.querySelector('.image-preview-size')?.textContent ?? null).toBe(size);
+  });
 });

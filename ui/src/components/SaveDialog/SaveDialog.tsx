@@ -2,6 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
+import { ImagePreview } from '../ImagePreview/ImagePreview';
 import type { SaveMode } from '../../state/types';
 import type { OnExisting } from '../../lib/commands';
 import type { SaveConflict } from '../../app/useSaveFlow';
@@ -10,6 +11,8 @@ import './SaveDialog.css';
 export interface SaveDialogProps {
   mode: SaveMode;
   holsterName: string | null;
+  // The pasted picture (PNG as base64), shown small above the name.
+  image?: string | null;
   // The confirmed save is on its way: Save does nothing more until it has settled.
   saving?: boolean;
   // The name last asked for is taken: Replace and Keep both are offered while it stays typed.
@@ -37,6 +40,7 @@ function fitHeight(field: HTMLTextAreaElement | null) {
 export function SaveDialog({
   mode,
   holsterName,
+  image = null,
   saving = false,
   conflict = null,
   onConfirm,
@@ -123,6 +127,7 @@ export function SaveDialog({
           </div>
         </div>
         <div class="save-dialog-body">
+          {mode === 'image' && image !== null && <ImagePreview image={image} />}
           <div class="save-dialog-name transition-fast">
             <textarea
               ref={inputRef}
