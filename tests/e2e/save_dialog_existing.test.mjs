@@ -8,6 +8,7 @@ import path from 'node:path';
 import { Clipboard } from './lib/clipboard.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
+import { decode_png } from './lib/png_image.mjs';
 import { element_centre, move_to, press, release } from './lib/pointer.mjs';
 import { sleep } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
@@ -15,7 +16,10 @@ import { click, element, focus_window, press_keys, type_text } from './lib/user_
 import { find_window } from './lib/x11.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
-const SHOT = readFileSync(SHOT_FILE);
+const SHOT_PIXELS = decode_png(readFileSync(SHOT_FILE)).pixels;
+
+// The pasted screenshot, pixel for pixel (the clipboard's PNG may be encoded afresh).
+const holds_the_shot = (file) => decode_png(readFileSync(file)).pixels.equals(SHOT_PIXELS);
 
 const QUESTION = `
   const alert = document.querySelector('.save-dialog-conflict');
@@ -93,7 +97,7 @@ runs_test('a name already in the folder is asked about before anything is writte
     assert.equal(readFileSync(path.join(folder, 'Desk.png'), 'utf8'), 'old desk', 'nothing written yet');
     await click_at_element(app, '.save-dialog-replace');
     await saved(app, 'Saved Desk.png to Shots');
-    assert.ok(readFileSync(path.join(folder, 'Desk.png')).equals(SHOT));
+    assert.ok(holds_the_shot(path.join(folder, 'Desk.png')));
     assert.equal(readFileSync(path.join(trash, 'files', 'Desk.png'), 'utf8'), 'old desk');
     const record = readFileSync(path.join(trash, 'info', 'Desk.png.trashinfo'), 'utf8');
     assert.match(record, /^\[Trash Info\]\nPath=.*\/shots\/Desk\.png\nDeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\n$/);
@@ -121,7 +125,7 @@ runs_test('a name already in the folder is asked about before anything is writte
     await saved(app, 'Saved Keep (3).png to Shots');
     assert.equal(readFileSync(path.join(folder, 'Keep.png'), 'utf8'), 'old keep');
     assert.equal(readFileSync(path.join(folder, 'Keep (2).png'), 'utf8'), 'theirs');
-    assert.ok(readFileSync(path.join(folder, 'Keep (3).png')).equals(SHOT));
+    assert.ok(holds_the_shot(path.join(folder, 'Keep (3).png')));
   });
 
   await t.test('a file that appears while the dialog is up is asked about, not replaced', async () => {
@@ -134,10 +138,11 @@ runs_test('a name already in the folder is asked about before anything is writte
     await question_when(app, asked(file), `the question about ${file}`);
     assert.equal(readFileSync(path.join(folder, file), 'utf8'), 'came meanwhile');
     // Editing the name drops the question; the new name is free and saved at once.
-    await type_text(app.display, '-mine');
+    await press_keys(app.display, 'End');
+    await type_text(app.display, '_mine');
     await question_when(app, (seen) => seen.question === null, 'the question gone after an edit');
     await press_keys(app.display, 'Return');
-    await saved(app, `Saved ${name}-mine.png to Shots`);
+    await saved(app, `Saved ${name}_mine.png to Shots`);
     assert.equal(readFileSync(path.join(folder, file), 'utf8'), 'came meanwhile');
     assert.deepEqual(readdirSync(path.join(trash, 'files')), ['Desk.png'], 'nothing else went to the Trash');
   });
