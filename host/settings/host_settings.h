@@ -19,6 +19,8 @@ struct HostSettings {
   bool keep_on_top = false;
   bool reserve_screen_edge = false;
   bool notifications = true;
+  // The quick-save key combination, as GTK writes accelerators.
+  std::string quick_save_shortcut = "<Control><Alt>v";
 
   bool operator==(const HostSettings&) const = default;
 };
@@ -36,7 +38,9 @@ inline constexpr std::array<SettingField<bool>, 3> kSwitchSettings{{
     {"notifications", &HostSettings::notifications},
 }};
 
-// Settings held as text (none yet).
-inline constexpr std::array<SettingField<std::string>, 0> kTextSettings{};
+// Settings held as text.
+inline constexpr std::array<SettingField<std::string>, 1> kTextSettings{{
+    {"quickSaveShortcut", &HostSettings::quick_save_shortcut},
+}};
 
 }  // namespace kelvarn

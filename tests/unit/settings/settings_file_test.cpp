@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"SwitchAsText", R"({"keepOnTop": "yes"})"},
                       DamagedCase{"SwitchAsNumber", R"({"notifications": 0})"},
                       DamagedCase{"SwitchAsNull", R"({"reserveScreenEdge": null})"},
+                      DamagedCase{"ShortcutAsNumber", R"({"quickSaveShortcut": 86})"},
                       DamagedCase{"InvalidUtf8", "{\"note\": \"\xff\xfe\"}"},
                       DamagedCase{"TrailingText", R"({"keepOnTop": true} x)"},
                       DamagedCase{"TooLarge", "{\"pad\": \"" + std::string(2 << 20, 'a') + "\"}"}),

@@ -44,6 +44,27 @@ TEST_F(SettingsServiceTest, AChangeIsAppliedSavedAndSurvivesAReopen) {
   EXPECT_TRUE(reopened.current().notifications);
 }
 
+TEST_F(SettingsServiceTest, AShortcutIsKeptOnlyOnceTakenAndComesBackAfterAReopen) {
+  SettingsService settings = open();
+  std::vector<std::string> taken;
+  settings.on_change("quickSaveShortcut",
+                     [&taken](const HostSettings& next) -> kelvarn::Result<void> {
+                       if (next.quick_save_shortcut == "<Super>s") {
+                         return kelvarn::make_error("Super+S is already taken by another program");
+                       }
+                       taken.push_back(next.quick_save_shortcut);
+                       return kelvarn::success();
+                     });
+  const auto refused = settings.change("quickSaveShortcut", "<Super>s");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Super+S is already taken by another program");
+  EXPECT_EQ(open().current().quick_save_shortcut, "<Control><Alt>v");
+
+  ASSERT_TRUE(settings.change("quickSaveShortcut", "<Control><Shift>F9"));
+  EXPECT_EQ(taken, std::vector<std::string>{"<Control><Shift>F9"});
+  EXPECT_EQ(open().current().quick_save_shortcut, "<Control><Shift>F9");
+}
+
 TEST_F(SettingsServiceTest, ApplyAllPutsTheLoadedSettingsInForce) {
   ASSERT_TRUE(open().change("reserveScreenEdge", true));
   SettingsService settings = open();
@@ -132,7 +153,9 @@ TEST_F(SettingsServiceTest, ThePluginDescribesAndChangesSettings) {
   ASSERT_TRUE(got.ok) << got.body;
   EXPECT_EQ(json::parse(got.body),
             json::parse(R"({"values": {"keepOnTop": false, "reserveScreenEdge": false,
-                                       "notifications": true}, "unavailable": {}})"));
+                                       "notifications": true,
+                                       "quickSaveShortcut": "<Control><Alt>v"},
+                                       "unavailable": {}})"));
 
   const kelvarn::Reply set = call(plugin, "set", R"({"key": "notifications", "value": false})");
   ASSERT_TRUE(set.ok) << set.body;

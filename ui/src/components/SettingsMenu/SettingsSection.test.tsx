@@ -18,15 +18,28 @@ function hostWith(initial: HostSettings, refuse: Record<string, string> = {}) {
       'plugin:settings|set': ({ key, value }) => {
         const name = key as string;
         if (refuse[name] !== undefined) return Promise.reject(refuse[name]);
-        state.values[name] = value as boolean;
+        state.values[name] = value as boolean | string;
         return structuredClone(state);
+      },
+      // The host labels the combination it holds, the one kept in the settings.
+      'plugin:quick_save|shortcut': () => {
+        const accelerator = state.values.quickSaveShortcut as string;
+        return { accelerator, label: LABELS[accelerator] ?? accelerator, error: null };
       },
     },
   });
 }
 
+const LABELS: Record<string, string> = { '<Control><Alt>v': 'Ctrl+Alt+V', '<Control><Alt>k': 'Ctrl+Alt+K' };
+
 const DEFAULTS: HostSettings = {
-  values: { startAtLogin: false, keepOnTop: false, reserveScreenEdge: false, notifications: true },
+  values: {
+    startAtLogin: false,
+    keepOnTop: false,
+    reserveScreenEdge: false,
+    notifications: true,
+    quickSaveShortcut: '<Control><Alt>v',
+  },
   unavailable: {},
 };
 
@@ -95,5 +108,31 @@ describe('SettingsSection', () => {
     render(<SettingsSection />);
     await waitFor(() => expect(checked('Start at login')).toBe('true'));
     expect(host.calls('plugin:settings|get')).toHaveLength(2);
+  });
+
+  describe('the quick-save shortcut', () => {
+    const keys = () => screen.getByRole('button', { name: /Ctrl\+Alt|Press keys/ });
+
+    it('records a new combination, keeps it through the host and shows its label', async () => {
+      const host = hostWith(DEFAULTS);
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+V'));
+      fireEvent.click(keys());
+      fireEvent.keyDown(keys(), { key: 'k', altKey: true, ctrlKey: true });
+      await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+K'));
+      expect(host.calls('plugin:settings|set')).toEqual([{ key: 'quickSaveShortcut', value: '<Control><Alt>k' }]);
+    });
+
+    it('a combination another program holds is refused with its message in the menu', async () => {
+      hostWith(DEFAULTS, { quickSaveShortcut: 'Ctrl+Alt+K is already taken by another program' });
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+V'));
+      fireEvent.click(keys());
+      fireEvent.keyDown(keys(), { key: 'k', altKey: true, ctrlKey: true });
+      await waitFor(() =>
+        expect(screen.getByRole('alert').textContent).toBe('Ctrl+Alt+K is already taken by another program'),
+      );
+      expect(keys().textContent).toBe('Ctrl+Alt+V');
+    });
   });
 });

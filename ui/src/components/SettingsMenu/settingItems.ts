@@ -1,5 +1,6 @@
 import type { ComponentType } from 'preact';
 import type { SettingValue } from '../../lib/hostSettings';
+import { ShortcutSetting } from './ShortcutSetting';
 
 // What a row of the settings section is given: its item, the host's value, why it is not
 // available (if so) and how to change it.
@@ -22,4 +23,5 @@ export const SETTING_ITEMS: readonly SettingItem[] = [
   { key: 'keepOnTop', label: 'Keep on top' },
   { key: 'reserveScreenEdge', label: 'Reserve the screen edge' },
   { key: 'notifications', label: 'Notifications' },
+  { key: 'quickSaveShortcut', label: 'Quick save', Control: ShortcutSetting },
 ];

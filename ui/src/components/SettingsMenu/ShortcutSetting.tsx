@@ -1,0 +1,29 @@
+import { useEffect, useState } from 'preact/hooks';
+import { getQuickSaveShortcut } from '../../lib/commands';
+import { ShortcutField } from '../ShortcutField/ShortcutField';
+import type { ShortcutState } from '../ShortcutField/ShortcutField';
+import type { SettingControlProps } from './settingItems';
+
+// The quick-save shortcut as a row of the settings: the host keeps it with the other settings,
+// and its label (and why it is not held, if so) comes from the host that holds the grab.
+export function ShortcutSetting({ item, value, unavailable, onChange }: SettingControlProps) {
+  const [shortcut, setShortcut] = useState<ShortcutState | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    getQuickSaveShortcut().then(
+      (answer) => live && setShortcut(answer),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [value]);
+
+  return (
+    <div class="settings-section__item" data-setting={item.key}>
+      <ShortcutField shortcut={shortcut} onChange={onChange} />
+      {unavailable !== undefined && <p class="settings-section__note text-xxs">{unavailable}</p>}
+    </div>
+  );
+}
