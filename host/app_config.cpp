@@ -89,7 +89,7 @@ const std::array<PluginGrants, 13> kGrants{{
       "set_resizable",
       "start_dragging"}},
     {"dialog", {"open"}},
-    {"quick_save", {"save", "shortcut", "set_shortcut"}},
+    {"quick_save", {"save", "listen", "shortcut", "set_shortcut"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",
       "keep_before_repair"}},

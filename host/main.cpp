@@ -80,7 +80,7 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
                             kelvarn::QuickSavePlugin& quick_save) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
-  quick_save.attach(main_window);
+  quick_save.attach(main_window, settings.current().quick_save_shortcut);
   kelvarn::restore_window_state(*main_window);
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
@@ -91,6 +91,10 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
   apply_window_settings(settings, *main_window);
   // A setting that cannot be put in force is left as it is; the rest still are.
   (void)settings.apply_all();
+  // Taken above at attach; from now on a change from the menu is taken before it is kept.
+  settings.on_change("quickSaveShortcut", [&quick_save](const kelvarn::HostSettings& next) {
+    return quick_save.use_shortcut(next.quick_save_shortcut);
+  });
   return kelvarn::success();
 }
 
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
   kelvarn::DesktopNotifier notifier(file_manager);
   kelvarn::X11GlobalShortcut shortcut;
   auto quick_save = std::make_unique<kelvarn::QuickSavePlugin>(kelvarn::QuickSaveServices{
-      &clipboard_reader, &notifier, &shortcut, kelvarn::post_to_main_loop});
+      &clipboard_reader, &notifier, &shortcut,
+      [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
 
   kelvarn::AppBuilder builder;

@@ -22,6 +22,9 @@ struct QuickSavePlugin::State {
   Window* window = nullptr;
   std::string accelerator;
   std::string shortcut_error;
+  // Presses that came before the page listened: kept, never lost, and handed over when it does.
+  bool page_listening = false;
+  int waiting_presses = 0;
 };
 
 namespace {
@@ -114,7 +117,8 @@ void finish(const StatePtr& state, const Request& request, Result<SavedItem> sav
   if (!saved) return responder.reject(saved.error());
   const std::string message = saved_message(*saved, request.holster);
   responder.resolve_json(saved_json(*saved, message));
-  if (state->services.notifier != nullptr) {
+  const auto& wanted = state->services.notifications_on;
+  if (state->services.notifier != nullptr && (!wanted || wanted())) {
     std::string body = request.where.folder;
     if (!saved->failures.empty()) {
       body += "\nNot copied: " + std::to_string(saved->failures.size());
@@ -148,7 +152,18 @@ void save(const StatePtr& state, Request request, Responder responder) {
 }
 
 void on_shortcut(const StatePtr& state) {
-  if (state->window) state->window->send_page_event("kelvarn:quick-save-requested", "null");
+  if (!state->page_listening || state->window == nullptr) {
+    ++state->waiting_presses;
+    return;
+  }
+  state->window->send_page_event("kelvarn:quick-save-requested", "null");
+}
+
+// The page hears the shortcut from now on, and takes the presses that came before.
+std::string start_listening(QuickSavePlugin::State& state) {
+  state.page_listening = true;
+  const int waiting = std::exchange(state.waiting_presses, 0);
+  return "{\"waiting\":" + std::to_string(waiting) + "}";
 }
 
 void take_shortcut(const StatePtr& state, const std::string& accelerator) {
@@ -163,7 +178,7 @@ void take_shortcut(const StatePtr& state, const std::string& accelerator) {
 }  // namespace
 
 QuickSavePlugin::QuickSavePlugin(QuickSaveServices services)
-    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, {}})) {}
+    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, {}, false, 0})) {}
 
 QuickSavePlugin::~QuickSavePlugin() {
   on_exit();
@@ -172,6 +187,15 @@ QuickSavePlugin::~QuickSavePlugin() {
 void QuickSavePlugin::attach(Window* window, const std::string& accelerator) {
   state_->window = window;
   take_shortcut(state_, accelerator);
+}
+
+Result<void> QuickSavePlugin::use_shortcut(const std::string& accelerator) {
+  const std::string before = state_->accelerator;
+  take_shortcut(state_, accelerator);
+  if (state_->shortcut_error.empty()) return success();
+  const std::string refused = state_->shortcut_error;
+  take_shortcut(state_, before);
+  return make_error(refused);
 }
 
 void QuickSavePlugin::on_exit() {
@@ -185,19 +209,16 @@ void QuickSavePlugin::invoke(std::string_view operation, Invocation invocation) 
     if (!request) return invocation.responder.reject(request.error());
     return save(state_, std::move(request).value(), invocation.responder);
   }
+  if (operation == "listen") return invocation.responder.resolve_json(start_listening(*state_));
   if (operation == "shortcut") return invocation.responder.resolve_json(shortcut_json(*state_));
   if (operation == "set_shortcut") {
     Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
     if (!args) return invocation.responder.reject(args.error());
     Result<std::string> accelerator = args->string("accelerator");
     if (!accelerator) return invocation.responder.reject(accelerator.error());
-    const std::string before = state_->accelerator;
-    take_shortcut(state_, *accelerator);
-    if (!state_->shortcut_error.empty()) {
-      // The old combination stays in use; the answer carries why the new one was refused.
-      const std::string refused = state_->shortcut_error;
-      take_shortcut(state_, before);
-      state_->shortcut_error = refused;
+    // The answer carries why a combination was refused; the old one stays in use.
+    if (const Result<void> used = use_shortcut(*accelerator); !used) {
+      state_->shortcut_error = used.error();
       const std::string json = shortcut_json(*state_);
       state_->shortcut_error.clear();
       return invocation.responder.resolve_json(json);

@@ -5,6 +5,8 @@
 //
 //   save {folderPath, holsterName, imageName, noteName}
 //        -> {kind: "image"|"text"|"files", names, failures, message}
+//   listen -> {waiting}: the page hears the shortcut from now on; waiting counts the presses
+//        made before, which the page then saves
 //   shortcut -> {accelerator, label, error}      set_shortcut {accelerator} -> the same
 //
 // Page events: "kelvarn:quick-save-requested" (the shortcut was pressed) and
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/result.h"
 #include "shell/plugin.h"
 
 namespace kelvarn {
@@ -27,6 +30,8 @@ struct QuickSaveServices {
   ClipboardReader* clipboard = nullptr;
   Notifier* notifier = nullptr;        // null: no desktop notifications
   GlobalShortcut* shortcut = nullptr;  // null: no global shortcut on this desktop
+  // Asked at each save: the user may turn desktop notifications off; unset means on.
+  std::function<bool()> notifications_on;
   std::function<void(std::function<void()>)> post_to_main_loop;
 };
 
@@ -43,6 +48,10 @@ class QuickSavePlugin final : public Plugin {
 
   // The window whose page hears the shortcut; the shortcut is taken from then on.
   void attach(Window* window, const std::string& accelerator = kDefaultShortcut);
+
+  // Takes a new combination; when it cannot be taken the one before stays in use and the
+  // error says why.
+  Result<void> use_shortcut(const std::string& accelerator);
 
   // Shared with the copying threads' replies, which may arrive after the plug-in is gone.
   struct State;

@@ -13,6 +13,7 @@ import { decode_png, pixel_differences } from './lib/png_image.mjs';
 import { start, stop, run, wait_until } from './lib/processes.mjs';
 import { focus_window, press_keys } from './lib/user_input.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
+import { click } from './lib/page.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT = /^screenshot-\d{4}-\d\d-\d\d-\d{6}( \(\d+\))?\.png$/;
@@ -51,7 +52,7 @@ async function focus_other_window(display) {
   await focus_window(display, id);
   const focused = await run('xdotool', ['getwindowfocus'], { env: { ...process.env, DISPLAY: display } });
   assert.equal(focused.stdout.trim(), id, 'the other program holds the focus');
-  return other;
+  return { other, id };
 }
 
 // The desktop's notification service and a recorder of what is sent to it.
@@ -93,6 +94,18 @@ function assert_same_pixels(file) {
 const entries = (folder) => readdirSync(folder).sort();
 const added = (folder, before) => entries(folder).filter((name) => !before.includes(name));
 
+// Flips the "Notifications" switch of the "···" menu as a user does, then gives the focus back to
+// the other program.
+async function set_notifications(app, other_id, on) {
+  await click(app, '.title-bar__settings');
+  const shown = () =>
+    app.script(`return document.querySelector('[data-setting="notifications"]')?.getAttribute('aria-checked') ?? null`);
+  await wait_until(async () => (await shown()) !== null, { what: 'the Notifications switch' });
+  if ((await shown()) !== String(on)) await click(app, '[data-setting="notifications"]');
+  await wait_until(async () => (await shown()) === String(on), { what: `Notifications shown ${on ? 'on' : 'off'}` });
+  await focus_window(app.display, other_id);
+}
+
 async function quick_save(app, folder, count = 1) {
   const before = entries(folder);
   await press_keys(app.display, 'ctrl+alt+v');
@@ -113,7 +126,7 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
   const app = await home.start();
   const clip = new Clipboard(app.display);
   const notices = await start_notifications(app);
-  const other = await focus_other_window(app.display);
+  const { other, id: other_id } = await focus_other_window(app.display);
   try {
     await t.test('an image becomes a PNG with the same pixels, told in the panel and the desktop', async () => {
       await clip.hold_png_file(SHOT_FILE);
@@ -147,6 +160,20 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       assert.match(name, NOTE);
       assert.equal(readFileSync(path.join(folder, name), 'utf8'), text);
       await view_when(app, (view) => view.flash === `Saved ${name} to Shots`, 'the panel to name the note');
+    });
+
+    await t.test('with Notifications off the panel alone tells of a save', async () => {
+      await set_notifications(app, other_id, false);
+      await clip.hold_text('quiet');
+      const [quiet] = await quick_save(app, folder);
+      await view_when(app, (view) => view.flash === `Saved ${quiet} to Shots`, 'the panel to name the note');
+      // Turned on again, the next save is notified; calls arrive in order, so by then a call
+      // for the quiet save would have been recorded.
+      await set_notifications(app, other_id, true);
+      await clip.hold_text('loud');
+      const [loud] = await quick_save(app, folder);
+      await wait_until(() => notices.summaries().includes(`Saved ${loud} to Shots`), { what: 'the notification after turning them on' });
+      assert.ok(!notices.summaries().includes(`Saved ${quiet} to Shots`), 'no notification while they were off');
     });
 
     await t.test('files and folders copied in a file manager are copied, never replacing one there', async () => {

@@ -100,7 +100,7 @@ std::set<std::string> expected_grants() {
       // The host's own settings.
       {"settings", {"get", "set"}},
       // Quick save.
-      {"quick_save", {"save", "shortcut", "set_shortcut"}},
+      {"quick_save", {"save", "listen", "shortcut", "set_shortcut"}},
   };
   std::set<std::string> names;
   for (const auto& [plugin, operations] : table) {

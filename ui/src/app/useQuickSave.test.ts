@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AppData } from '../state/types';
-import { progressFlash, quickSaveFlash, runQuickSave } from './useQuickSave';
+import { progressFlash, quickSaveFlash, runQuickSave, takeWaitingPresses } from './useQuickSave';
 
 const data = (activeHolsterId: string | null): AppData => ({
   tasks: [],
@@ -58,6 +58,36 @@ describe('runQuickSave', () => {
     await runQuickSave(data(null), showFlash);
     expect(invoke).not.toHaveBeenCalled();
     expect(showFlash.mock.calls).toEqual([['Error: No active holster']]);
+  });
+});
+
+describe('takeWaitingPresses', () => {
+  it('saves once for every press the host kept before the page listened', async () => {
+    const invoke = vi.fn((command: string) =>
+      Promise.resolve(
+        command === 'plugin:quick_save|listen'
+          ? { waiting: 2 }
+          : { kind: 'image', names: ['a.png'], failures: [], message: 'Saved a.png to Shots' },
+      ),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    await takeWaitingPresses({ current: data('h1') }, showFlash);
+    expect(invoke.mock.calls.map(([command]) => command)).toEqual([
+      'plugin:quick_save|listen',
+      'plugin:quick_save|save',
+      'plugin:quick_save|save',
+    ]);
+    expect(showFlash).toHaveBeenCalledTimes(2);
+  });
+
+  it('with no press waiting nothing is saved', async () => {
+    const invoke = vi.fn().mockResolvedValue({ waiting: 0 });
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    await takeWaitingPresses({ current: data('h1') }, showFlash);
+    expect(invoke.mock.calls.map(([command]) => command)).toEqual(['plugin:quick_save|listen']);
+    expect(showFlash).not.toHaveBeenCalled();
   });
 });
 

@@ -1,7 +1,7 @@
 import { useEffect } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { quickSave } from '../lib/commands';
+import { listenForQuickSave, quickSave } from '../lib/commands';
 import { defaultFileName } from '../lib/defaultFileName';
 import type { AppData } from '../state/types';
 import { findActiveHolster } from './useSaveFlow';
@@ -45,6 +45,21 @@ export function runQuickSave(data: AppData, showFlash: (text: string) => void): 
   );
 }
 
+// Presses made while the page was still loading are saved now, one after another.
+export async function takeWaitingPresses(
+  latest: MutableRef<AppData>,
+  showFlash: (text: string) => void,
+): Promise<void> {
+  let waiting = 0;
+  try {
+    ({ waiting } = await listenForQuickSave());
+  } catch (error: unknown) {
+    showFlash(`Error: ${errorText(error)}`);
+    return;
+  }
+  for (let press = 0; press < waiting; press += 1) await runQuickSave(latest.current, showFlash);
+}
+
 export function useQuickSave(
   isLoaded: boolean,
   latest: MutableRef<AppData>,
@@ -59,6 +74,7 @@ export function useQuickSave(
     };
     window.addEventListener(QUICK_SAVE_REQUESTED, onRequest);
     window.addEventListener(QUICK_SAVE_PROGRESS, onProgress);
+    void takeWaitingPresses(latest, showFlash);
     return () => {
       window.removeEventListener(QUICK_SAVE_REQUESTED, onRequest);
       window.removeEventListener(QUICK_SAVE_PROGRESS, onProgress);

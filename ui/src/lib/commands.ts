@@ -68,3 +68,10 @@ export const quickSave = (
   noteName: string,
 ) =>
   invoke<QuickSaved>('plugin:quick_save|save', { folderPath, holsterName, imageName, noteName });
+
+// The page hears the shortcut from now on; `waiting` counts the presses made before it did.
+export const listenForQuickSave = () => invoke<{ waiting: number }>('plugin:quick_save|listen');
+
+// The quick-save shortcut as the host holds it: its label, and why it is not held (if so).
+export const getQuickSaveShortcut = () =>
+  invoke<{ accelerator: string; label: string; error: string | null }>('plugin:quick_save|shortcut');
