@@ -97,12 +97,17 @@ const added = (folder, before) => entries(folder).filter((name) => !before.inclu
 // Flips the "Notifications" switch of the "···" menu as a user does, then gives the focus back to
 // the other program.
 async function set_notifications(app, other_id, on) {
+  const menu_open = () => app.script("return document.querySelector('.settings-menu') !== null");
   await click(app, '.title-bar__settings');
+  // Null until the host's answer is in: the switch is disabled while it has no value.
   const shown = () =>
-    app.script(`return document.querySelector('[data-setting="notifications"]')?.getAttribute('aria-checked') ?? null`);
+    app.script(`const item = document.querySelector('[data-setting="notifications"]');
+      return item && !item.disabled ? item.getAttribute('aria-checked') : null;`);
   await wait_until(async () => (await shown()) !== null, { what: 'the Notifications switch' });
   if ((await shown()) !== String(on)) await click(app, '[data-setting="notifications"]');
   await wait_until(async () => (await shown()) === String(on), { what: `Notifications shown ${on ? 'on' : 'off'}` });
+  await click(app, '.title-bar__settings');
+  await wait_until(async () => !(await menu_open()), { what: 'the menu to close' });
   await focus_window(app.display, other_id);
 }
 

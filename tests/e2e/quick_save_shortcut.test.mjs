@@ -1,0 +1,55 @@
+// The quick-save shortcut changed in the "···" menu as a user does it: the field records the
+// next combination, the host takes it at once and keeps it in settings.json, and the next start
+// takes it again.
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { home_test, store_path } from './lib/home_runs.mjs';
+import { Clipboard } from './lib/clipboard.mjs';
+import { click, element, Key, type_into } from './lib/page.mjs';
+import { wait_until } from './lib/processes.mjs';
+import { press_keys } from './lib/user_input.mjs';
+
+function seed_store(dirs, folder) {
+  mkdirSync(dirs.app_data, { recursive: true });
+  const appData = {
+    tasks: [],
+    holsters: [{ id: 'h1', name: 'Notes', path: folder }],
+    scratchpad: '',
+    activeHolsterId: 'h1',
+    sectionHeights: [30, 40, 30],
+    fontSize: 13,
+  };
+  writeFileSync(store_path(dirs), JSON.stringify({ appData }));
+}
+
+const KEYS = '.settings-section .shortcut-field__keys';
+const shown_keys = async (app) => (await element(app, KEYS)).getText();
+
+home_test('a changed quick-save shortcut is taken at once and after a restart', async (home) => {
+  const folder = path.join(path.dirname(home.dirs.home), 'notes');
+  mkdirSync(folder);
+  seed_store(home.dirs, folder);
+  const settings_file = path.join(home.dirs.app_data, 'settings.json');
+
+  const first = await home.start();
+  await click(first, '.title-bar__settings');
+  await wait_until(async () => (await shown_keys(first)) === 'Ctrl+Alt+V', { what: 'the default shortcut in the menu' });
+  await click(first, KEYS);
+  await type_into(first, KEYS, Key.CONTROL, Key.ALT, 'k', Key.NULL);
+  await wait_until(async () => (await shown_keys(first)) === 'Ctrl+Alt+K', { what: 'the new shortcut in the menu' });
+  assert.equal(JSON.parse(readFileSync(settings_file, 'utf8')).quickSaveShortcut, '<Control><Alt>k');
+  await first.close();
+
+  const second = await home.start();
+  const clip = new Clipboard(second.display);
+  try {
+    await clip.hold_text('kept across a restart');
+    await press_keys(second.display, 'ctrl+alt+k');
+    await wait_until(() => readdirSync(folder).length === 1, { timeout_ms: 15000, what: 'the note from the kept shortcut' });
+    const [note] = readdirSync(folder);
+    assert.equal(readFileSync(path.join(folder, note), 'utf8'), 'kept across a restart');
+  } finally {
+    await clip.clear();
+  }
+});
