@@ -191,7 +191,12 @@ runs_test('the desktop settings are in force at once and survive a restart', asy
   await t.test('notifications can be turned off; the file holds the settings, private', async () => {
     await toggle(app, 'notifications', false);
     const saved = JSON.parse(readFileSync(settings_file, 'utf8'));
-    assert.deepEqual(saved, { keepOnTop: true, reserveScreenEdge: true, notifications: false });
+    assert.deepEqual(saved, {
+      keepOnTop: true,
+      reserveScreenEdge: true,
+      notifications: false,
+      quickSaveShortcut: '<Control><Alt>v',
+    });
     assert.equal(statSync(settings_file).mode & 0o777, 0o600);
   });
 
