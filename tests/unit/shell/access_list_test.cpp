@@ -114,7 +114,7 @@ std::set<std::string> expected_grants() {
 TEST(AccessList, GrantsExactlyTheListedOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 109u + 3u);
+  ASSERT_EQ(expected.size(), 109u + 4u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {
