@@ -6,7 +6,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { home_test, store_path } from './lib/home_runs.mjs';
 import { Clipboard } from './lib/clipboard.mjs';
-import { click, element, Key, type_into } from './lib/page.mjs';
+import { click, Key, type_into, wait_for_view } from './lib/page.mjs';
 import { wait_until } from './lib/processes.mjs';
 import { press_keys } from './lib/user_input.mjs';
 
@@ -24,7 +24,8 @@ function seed_store(dirs, folder) {
 }
 
 const KEYS = '.settings-section .shortcut-field__keys';
-const shown_keys = async (app) => (await element(app, KEYS)).getText();
+// What the field shows, or null while the menu is not drawn yet.
+const shown_keys = (app) => app.script(`return document.querySelector('${KEYS}')?.textContent ?? null`);
 
 home_test('a changed quick-save shortcut is taken at once and after a restart', async (home) => {
   const folder = path.join(path.dirname(home.dirs.home), 'notes');
@@ -33,6 +34,7 @@ home_test('a changed quick-save shortcut is taken at once and after a restart', 
   const settings_file = path.join(home.dirs.app_data, 'settings.json');
 
   const first = await home.start();
+  await wait_for_view(first);
   await click(first, '.title-bar__settings');
   await wait_until(async () => (await shown_keys(first)) === 'Ctrl+Alt+V', { what: 'the default shortcut in the menu' });
   await click(first, KEYS);
