@@ -9,7 +9,6 @@
 #include "platform/free_file.h"
 #include "platform/os_error.h"
 #include "platform/trash.h"
-#include "shell/json_text.h"
 
 namespace kelvarn {
 namespace {
@@ -49,13 +48,6 @@ Result<ExclusiveSaveOutcome> publish_exactly(NewFile& file, const std::string& n
 
 }  // namespace
 
-Result<OnExisting> parse_on_existing(std::string_view text) {
-  if (text == "ask") return OnExisting::Ask;
-  if (text == "keepBoth") return OnExisting::KeepBoth;
-  if (text == "replace") return OnExisting::Replace;
-  return make_error("onExisting must be \"ask\", \"keepBoth\" or \"replace\"");
-}
-
 Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::string_view filename,
                                             std::string_view extension,
                                             std::span<const std::uint8_t> bytes,
@@ -83,12 +75,6 @@ Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::s
       return publish_exactly(*file, name, *path);
   }
   return write_failed("unknown choice");
-}
-
-std::string exclusive_save_json(const ExclusiveSaveOutcome& outcome) {
-  if (!outcome.saved.empty()) return "{\"saved\":" + json_quote(outcome.saved) + "}";
-  return std::string("{\"exists\":true,\"canTrash\":") + (outcome.can_trash ? "true" : "false") +
-         "}";
 }
 
 }  // namespace kelvarn

@@ -68,7 +68,9 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
         return `kelvarn.json.before-repair-${keptFiles.length}`;
       }
       default:
-        return commands[command] ? commands[command](args) : null;
+        if (commands[command]) return commands[command](args);
+        // The host answers a page that starts listening for quick saves with the presses so far.
+        return command === 'plugin:quick_save|listen' ? { waiting: 0 } : null;
     }
   };
 

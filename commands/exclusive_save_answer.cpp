@@ -1,0 +1,20 @@
+#include "commands/exclusive_save.h"
+
+#include "shell/json_text.h"
+
+namespace kelvarn {
+
+Result<OnExisting> parse_on_existing(std::string_view text) {
+  if (text == "ask") return OnExisting::Ask;
+  if (text == "keepBoth") return OnExisting::KeepBoth;
+  if (text == "replace") return OnExisting::Replace;
+  return make_error("onExisting must be \"ask\", \"keepBoth\" or \"replace\"");
+}
+
+std::string exclusive_save_json(const ExclusiveSaveOutcome& outcome) {
+  if (!outcome.saved.empty()) return "{\"saved\":" + json_quote(outcome.saved) + "}";
+  return std::string("{\"exists\":true,\"canTrash\":") + (outcome.can_trash ? "true" : "false") +
+         "}";
+}
+
+}  // namespace kelvarn
