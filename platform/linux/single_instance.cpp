@@ -23,7 +23,7 @@ constexpr char kIntrospection[] =
     "</interface></node>";
 constexpr char kStartupIdKey[] = "desktop-startup-id";
 
-// RequestName's flag and answers (D-Bus specification).
+// RequestName's flag and answers, as the D-Bus daemon defines them.
 constexpr guint32 kDoNotQueue = 4;
 constexpr guint32 kPrimaryOwner = 1;
 constexpr guint32 kAlreadyOwner = 4;
