@@ -46,59 +46,13 @@ std::string error_text(GError* error) {
   return error && error->message ? error->message : "unknown error";
 }
 
-// An exclusive lock on the lock file in the data folder, for as long as this lives.
-class FolderLock {
- public:
-  FolderLock() = default;
-  explicit FolderLock(int fd) : fd_(fd) {}
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FolderLock& operator=(FolderLock&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-struct LockAttempt {
-  bool held_elsewhere = false;
-  FolderLock lock;  // holds nothing when the lock could not be had (no folder, no lock support)
-};
-
-LockAttempt lock_data_folder(const std::filesystem::path& lock_file) {
-  if (lock_file.empty()) return {};
-  std::error_code ignored;
-  std::filesystem::create_directories(lock_file.parent_path(), ignored);
-  // Not inherited by the engine's helper processes, which may outlive a killed panel.
-  const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {};
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) return {false, FolderLock(fd)};
-  const bool held_elsewhere = errno == EWOULDBLOCK;
-  ::close(fd);
-  return {held_elsewhere, {}};
-}
-
-// Holds requests to come to the front until the window is there to take them, and the lock on
-// the data folder.
+// Holds requests to come to the front until the window is there to take them.
 class QueuedActivations : public PrimaryInstance {
  public:
   void on_activate(ActivateHandler handler) override {
     handler_ = std::move(handler);
     for (const std::string& token : std::exchange(pending_, {})) handler_(token);
   }
-
-  void keep(FolderLock lock) { lock_ = std::move(lock); }
 
  protected:
   void deliver(const std::string& token) {
@@ -112,7 +66,6 @@ class QueuedActivations : public PrimaryInstance {
  private:
   ActivateHandler handler_;
   std::vector<std::string> pending_;
-  FolderLock lock_;
 };
 
 // The panel's claim on the session bus: the well-known name, and the object later starts call.
@@ -167,18 +120,41 @@ class BusPrimary final : public QueuedActivations {
   guint registration_ = 0;
 };
 
-InstanceClaim primary(std::unique_ptr<QueuedActivations> instance, LockAttempt attempt) {
-  // Another start holds the files: a panel on another session bus, or on none, that this start
-  // cannot reach to bring forward.
-  if (attempt.held_elsewhere) return InstanceClaim{nullptr, false};
-  // Without the lock the panel runs unguarded rather than not at all.
-  instance->keep(std::move(attempt.lock));
+// The claim where no bus is reachable: a lock on a file in the data folder, or nothing when even
+// that cannot be had (the panel then runs unguarded rather than not at all).
+class LockPrimary final : public QueuedActivations {
+ public:
+  explicit LockPrimary(int fd) : fd_(fd) {}
+  ~LockPrimary() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LockPrimary(const LockPrimary&) = delete;
+  LockPrimary& operator=(const LockPrimary&) = delete;
+
+ private:
+  int fd_;
+};
+
+InstanceClaim primary(std::unique_ptr<PrimaryInstance> instance) {
   return InstanceClaim{std::move(instance), false};
 }
 
-// The claim where no bus is reachable: the lock on the data folder alone.
 InstanceClaim claim_by_lock(const std::filesystem::path& lock_file) {
-  return primary(std::make_unique<QueuedActivations>(), lock_data_folder(lock_file));
+  if (lock_file.empty()) return primary(std::make_unique<LockPrimary>(-1));
+  std::error_code ignored;
+  std::filesystem::create_directories(lock_file.parent_path(), ignored);
+  // Not inherited by the engine's helper processes, which may outlive a killed panel.
+  const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return primary(std::make_unique<LockPrimary>(-1));
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return primary(std::make_unique<LockPrimary>(fd));
+  const bool held_elsewhere = errno == EWOULDBLOCK;
+  ::close(fd);
+  if (held_elsewhere) return InstanceClaim{nullptr, false};
+  return primary(std::make_unique<LockPrimary>(-1));
 }
 
 Result<guint32> request_name(GDBusConnection* connection, const std::string& name) {
@@ -243,9 +219,7 @@ Result<InstanceClaim> claim_single_instance(const std::string& app_id,
     const Result<guint32> answer = request_name(instance->connection(), app_id);
     // A bus that hands out no names still leaves the lock to keep a second panel out.
     if (!answer) return claim_by_lock(lock_file);
-    if (*answer == kPrimaryOwner || *answer == kAlreadyOwner) {
-      return primary(std::move(instance), lock_data_folder(lock_file));
-    }
+    if (*answer == kPrimaryOwner || *answer == kAlreadyOwner) return primary(std::move(instance));
     const Result<bool> reached =
         activate_running(instance->connection(), app_id, path, activation_token);
     if (!reached) return make_error(reached.error());

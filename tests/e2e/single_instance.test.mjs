@@ -1,8 +1,8 @@
 // One panel per user: a second start brings the running panel to the front and exits before it
-// writes anything, so no change made in the first is ever overwritten. The panel holds a
-// well-known name on its session bus, and always a lock file in its data folder.
+// writes anything, so no change made in the first is ever overwritten. With a session bus the
+// panel holds a well-known name there; without one, a lock file in its data folder.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { test, after } from 'node:test';
 import { runs_test, saved_app_data, geometry_file } from './lib/runs.mjs';
@@ -104,13 +104,10 @@ runs_test('a second start brings the running panel to the front, exits, and lose
   });
 });
 
-// Without WebDriver: the program as started from a launcher, with or without a session bus. A
-// start on another bus (another login of the same user, a terminal without the desktop's bus)
-// cannot reach the panel, but still finds the lock on its files.
+// Without WebDriver: the program as started from a launcher, with or without a session bus.
 const SETUPS = [
   { name: 'on a session bus', bus: true },
   { name: 'without a session bus, by the lock file', bus: false },
-  { name: 'from another session bus, by the lock file', bus: true, other_bus: true },
 ];
 
 for (const setup of SETUPS) {
@@ -120,22 +117,17 @@ for (const setup of SETUPS) {
     const bus = setup.bus ? await start_session_bus(dirs) : null;
     const address = bus ? bus.address : `unix:path=${path.join(dirs.runtime, 'no-bus')}`;
     const env = user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: address });
-    const other_runtime = path.join(dirs.root, 'other-runtime');
-    if (setup.other_bus) mkdirSync(other_runtime);
-    const other_bus = setup.other_bus ? await start_session_bus({ runtime: other_runtime }) : null;
-    const second_env = other_bus ? { ...env, DBUS_SESSION_BUS_ADDRESS: other_bus.address } : env;
-    const by_lock = !setup.bus || setup.other_bus;
     const runs = [];
     try {
       runs.push(start_program(env));
       const id = await find_window(display, 'Kelvarn', 30000);
       assert.equal(await window_pid(display, id), runs[0].pid);
 
-      const second = await second_start(second_env);
+      const second = await second_start(env);
       assert.deepEqual(second.status, { code: 0, signal: null }, second.output);
-      if (by_lock) assert.match(second.output, /Kelvarn is already running/);
+      if (!setup.bus) assert.match(second.output, /Kelvarn is already running/);
       assert.equal(await find_window(display), id, 'still the one panel');
-      if (by_lock) {
+      if (!setup.bus) {
         const lock = path.join(dirs.app_data, 'kelvarn.lock');
         assert.equal(statSync(lock).mode & 0o777, 0o600);
       }
@@ -155,7 +147,6 @@ for (const setup of SETUPS) {
     } finally {
       for (const child of runs) await stop(child);
       await bus?.stop();
-      await other_bus?.stop();
       dirs.remove();
     }
   });
