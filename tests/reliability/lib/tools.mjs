@@ -56,7 +56,13 @@ export function x11_tool(name) {
 
 // The store save loop, linked with the program's own store library.
 export function store_save_loop() {
-  const libraries = ['kelvarn_store_plugin', 'kelvarn_atomic_file', 'kelvarn_app_data'].map(library);
+  // The store's daily copies name system errors through the platform layer.
+  const libraries = [
+    'kelvarn_store_plugin',
+    'kelvarn_platform_core',
+    'kelvarn_atomic_file',
+    'kelvarn_app_data',
+  ].map(library);
   if (!libraries.every(existsSync)) throw new Error('the store libraries are missing');
   return compile('store_save_loop', 'g++', [
     path.join(TOOLS_DIR, 'store_save_loop.cpp'),
