@@ -15,6 +15,7 @@
 #include "host/settings/settings_service.h"
 #include "host/window_state.h"
 #include "platform/app_data.h"
+#include "platform/instance_lock.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/desktop_file_manager.h"
 #include "platform/linux/desktop_notifier.h"
@@ -102,7 +103,7 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
 // come to the front, and this start ends before it writes anything.
 std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
   const auto folder = kelvarn::app_data_dir();
-  const std::filesystem::path lock_file = folder ? *folder / "kelvarn.lock" : "";
+  const std::filesystem::path lock_file = folder ? kelvarn::instance_lock_file(*folder) : "";
   const char* startup_id = std::getenv("DESKTOP_STARTUP_ID");
   kelvarn::Result<kelvarn::InstanceClaim> claim = kelvarn::claim_single_instance(
       kelvarn::kAppIdentifier, lock_file, startup_id ? startup_id : "");

@@ -35,10 +35,11 @@ struct InstanceClaim {
   bool running_one_activated = false;
 };
 
-// Claims the panel for this process: the well-known name app_id on the session bus or, where no
-// bus can be reached, an exclusive lock on lock_file. Both end with the process, however it ends.
-// When another process holds the panel, it is asked to come to the front with activation_token.
-// An error when the running panel could not be reached.
+// Claims the panel for this process: the well-known name app_id on the session bus where one can
+// be reached, and always an exclusive lock on lock_file, which also keeps out a start on another
+// bus or on none. Both end with the process, however it ends. When another process holds the
+// name, it is asked to come to the front with activation_token; one that holds only the lock
+// cannot be reached. An error when the running panel could not be reached.
 Result<InstanceClaim> claim_single_instance(const std::string& app_id,
                                             const std::filesystem::path& lock_file,
                                             const std::string& activation_token);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -46,13 +45,58 @@ std::string error_text(GError* error) {
   return error && error->message ? error->message : "unknown error";
 }
 
-// Holds requests to come to the front until the window is there to take them.
+// An exclusive lock on the lock file, for as long as this lives.
+class FileLock {
+ public:
+  FileLock() = default;
+  explicit FileLock(int fd) : fd_(fd) {}
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileLock& operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct LockAttempt {
+  bool held_elsewhere = false;
+  FileLock lock;  // holds nothing when the lock could not be had (no folder, no lock support)
+};
+
+LockAttempt take_lock(const std::filesystem::path& lock_file) {
+  if (lock_file.empty()) return {};
+  // The runtime folder is the user's alone; so is the panel's folder in it.
+  (void)g_mkdir_with_parents(lock_file.parent_path().c_str(), 0700);
+  // Not inherited by the engine's helper processes, which may outlive a killed panel.
+  const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return {};
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return {false, FileLock(fd)};
+  const bool held_elsewhere = errno == EWOULDBLOCK;
+  ::close(fd);
+  return {held_elsewhere, {}};
+}
+
+// Holds requests to come to the front until the window is there to take them, and the lock.
 class QueuedActivations : public PrimaryInstance {
  public:
   void on_activate(ActivateHandler handler) override {
     handler_ = std::move(handler);
     for (const std::string& token : std::exchange(pending_, {})) handler_(token);
   }
+
+  void keep(FileLock lock) { lock_ = std::move(lock); }
 
  protected:
   void deliver(const std::string& token) {
@@ -66,6 +110,7 @@ class QueuedActivations : public PrimaryInstance {
  private:
   ActivateHandler handler_;
   std::vector<std::string> pending_;
+  FileLock lock_;
 };
 
 // The panel's claim on the session bus: the well-known name, and the object later starts call.
@@ -120,41 +165,18 @@ class BusPrimary final : public QueuedActivations {
   guint registration_ = 0;
 };
 
-// The claim where no bus is reachable: a lock on a file in the data folder, or nothing when even
-// that cannot be had (the panel then runs unguarded rather than not at all).
-class LockPrimary final : public QueuedActivations {
- public:
-  explicit LockPrimary(int fd) : fd_(fd) {}
-  ~LockPrimary() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LockPrimary(const LockPrimary&) = delete;
-  LockPrimary& operator=(const LockPrimary&) = delete;
-
- private:
-  int fd_;
-};
-
-InstanceClaim primary(std::unique_ptr<PrimaryInstance> instance) {
+InstanceClaim primary(std::unique_ptr<QueuedActivations> instance, LockAttempt attempt) {
+  // Another start holds the files: a panel on another session bus, or on none, that this start
+  // cannot reach to bring forward.
+  if (attempt.held_elsewhere) return InstanceClaim{nullptr, false};
+  // Without the lock the panel runs unguarded rather than not at all.
+  instance->keep(std::move(attempt.lock));
   return InstanceClaim{std::move(instance), false};
 }
 
+// The claim where no bus is reachable: the lock alone.
 InstanceClaim claim_by_lock(const std::filesystem::path& lock_file) {
-  if (lock_file.empty()) return primary(std::make_unique<LockPrimary>(-1));
-  std::error_code ignored;
-  std::filesystem::create_directories(lock_file.parent_path(), ignored);
-  // Not inherited by the engine's helper processes, which may outlive a killed panel.
-  const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return primary(std::make_unique<LockPrimary>(-1));
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0) return primary(std::make_unique<LockPrimary>(fd));
-  const bool held_elsewhere = errno == EWOULDBLOCK;
-  ::close(fd);
-  if (held_elsewhere) return InstanceClaim{nullptr, false};
-  return primary(std::make_unique<LockPrimary>(-1));
+  return primary(std::make_unique<QueuedActivations>(), take_lock(lock_file));
 }
 
 Result<guint32> request_name(GDBusConnection* connection, const std::string& name) {
@@ -219,7 +241,9 @@ Result<InstanceClaim> claim_single_instance(const std::string& app_id,
     const Result<guint32> answer = request_name(instance->connection(), app_id);
     // A bus that hands out no names still leaves the lock to keep a second panel out.
     if (!answer) return claim_by_lock(lock_file);
-    if (*answer == kPrimaryOwner || *answer == kAlreadyOwner) return primary(std::move(instance));
+    if (*answer == kPrimaryOwner || *answer == kAlreadyOwner) {
+      return primary(std::move(instance), take_lock(lock_file));
+    }
     const Result<bool> reached =
         activate_running(instance->connection(), app_id, path, activation_token);
     if (!reached) return make_error(reached.error());

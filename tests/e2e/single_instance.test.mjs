@@ -1,8 +1,9 @@
 // One panel per user: a second start brings the running panel to the front and exits before it
-// writes anything, so no change made in the first is ever overwritten. With a session bus the
-// panel holds a well-known name there; without one, a lock file in its data folder.
+// writes anything, so no change made in the first is ever overwritten. The panel holds a
+// well-known name on its session bus, and always a lock file in the user's runtime folder (not in
+// the data folder, which only the first change creates).
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { test, after } from 'node:test';
 import { runs_test, saved_app_data, geometry_file } from './lib/runs.mjs';
@@ -104,10 +105,23 @@ runs_test('a second start brings the running panel to the front, exits, and lose
   });
 });
 
-// Without WebDriver: the program as started from a launcher, with or without a session bus.
+// The lock files in the runtime folder, with their modes and their folder's.
+function runtime_locks(dirs) {
+  const folder = path.join(dirs.runtime, 'com.kelvarn.app');
+  if (!existsSync(folder)) return { folder_mode: null, locks: [] };
+  const locks = readdirSync(folder)
+    .filter((name) => /^instance-[0-9a-f]+\.lock$/.test(name))
+    .map((name) => statSync(path.join(folder, name)).mode & 0o777);
+  return { folder_mode: statSync(folder).mode & 0o777, locks };
+}
+
+// Without WebDriver: the program as started from a launcher, with or without a session bus. A
+// start on another bus (another login of the same user, a terminal without the desktop's bus)
+// cannot reach the panel, but still finds the lock on its files.
 const SETUPS = [
   { name: 'on a session bus', bus: true },
   { name: 'without a session bus, by the lock file', bus: false },
+  { name: 'from another session bus, by the lock file', bus: true, other_bus: true },
 ];
 
 for (const setup of SETUPS) {
@@ -117,20 +131,23 @@ for (const setup of SETUPS) {
     const bus = setup.bus ? await start_session_bus(dirs) : null;
     const address = bus ? bus.address : `unix:path=${path.join(dirs.runtime, 'no-bus')}`;
     const env = user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: address });
+    const other_runtime = path.join(dirs.root, 'other-runtime');
+    if (setup.other_bus) mkdirSync(other_runtime, { mode: 0o700 });
+    const other_bus = setup.other_bus ? await start_session_bus({ runtime: other_runtime }) : null;
+    const second_env = other_bus ? { ...env, DBUS_SESSION_BUS_ADDRESS: other_bus.address } : env;
+    const by_lock = !setup.bus || setup.other_bus;
     const runs = [];
     try {
       runs.push(start_program(env));
       const id = await find_window(display, 'Kelvarn', 30000);
       assert.equal(await window_pid(display, id), runs[0].pid);
 
-      const second = await second_start(env);
+      const second = await second_start(second_env);
       assert.deepEqual(second.status, { code: 0, signal: null }, second.output);
-      if (!setup.bus) assert.match(second.output, /Kelvarn is already running/);
+      if (by_lock) assert.match(second.output, /Kelvarn is already running/);
       assert.equal(await find_window(display), id, 'still the one panel');
-      if (!setup.bus) {
-        const lock = path.join(dirs.app_data, 'kelvarn.lock');
-        assert.equal(statSync(lock).mode & 0o777, 0o600);
-      }
+      assert.deepEqual(runtime_locks(dirs), { folder_mode: 0o700, locks: [0o600] });
+      assert.equal(existsSync(dirs.app_data), false, 'starting twice made no data folder');
 
       runs[0].kill('SIGKILL');
       await wait_for_exit(runs[0], 10000);
@@ -147,6 +164,7 @@ for (const setup of SETUPS) {
     } finally {
       for (const child of runs) await stop(child);
       await bus?.stop();
+      await other_bus?.stop();
       dirs.remove();
     }
   });
