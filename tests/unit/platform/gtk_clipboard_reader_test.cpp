@@ -20,21 +20,14 @@
 #include <vector>
 
 #include "codec/png_encoder.h"
+#include "tests/unit/platform/x11_display.h"
 
 namespace kelvarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool display_ready() {
-  static const bool ready = [] {
-    const char* display = getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') return false;
-    gdk_set_allowed_backends("x11");
-    return gtk_init_check(nullptr, nullptr) == TRUE;
-  }();
-  return ready;
-}
+using testing::x11_display_ready;
 
 // An xclip process that owns the clipboard until it is stopped or ended.
 class ClipboardOwner {
@@ -133,7 +126,7 @@ std::vector<std::uint8_t> test_png(std::vector<std::uint8_t>& pixels) {
 class GtkClipboardReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!display_ready()) GTEST_SKIP() << "no X display";
+    if (!x11_display_ready()) GTEST_SKIP() << "no X display";
     if (system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
   }
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/linux/x11_global_shortcut.h"
+#include "tests/unit/platform/x11_display.h"
 
 // After the test framework: Xlib defines None, a name the framework uses.
 #include <X11/Xlib.h>
@@ -15,15 +16,7 @@
 namespace kelvarn {
 namespace {
 
-bool display_ready() {
-  static const bool ready = [] {
-    const char* display = getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') return false;
-    gdk_set_allowed_backends("x11");
-    return gtk_init_check(nullptr, nullptr) == TRUE;
-  }();
-  return ready;
-}
+using testing::x11_display_ready;
 
 int last_error = 0;
 int record_error(Display*, XErrorEvent* event) {
@@ -65,7 +58,7 @@ class OtherClient {
 constexpr unsigned kCtrlAlt = ControlMask | Mod1Mask;
 
 TEST(X11GlobalShortcut, HoldsTheKeyInEveryLockStateUntilReleased) {
-  if (!display_ready()) GTEST_SKIP() << "no display";
+  if (!x11_display_ready()) GTEST_SKIP() << "no display";
   OtherClient other;
   X11GlobalShortcut shortcut;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [] {}).ok());
@@ -80,7 +73,7 @@ TEST(X11GlobalShortcut, HoldsTheKeyInEveryLockStateUntilReleased) {
 }
 
 TEST(X11GlobalShortcut, AChangedCombinationLetsTheOldOneGo) {
-  if (!display_ready()) GTEST_SKIP() << "no display";
+  if (!x11_display_ready()) GTEST_SKIP() << "no display";
   OtherClient other;
   X11GlobalShortcut shortcut;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [] {}).ok());
@@ -89,7 +82,7 @@ TEST(X11GlobalShortcut, AChangedCombinationLetsTheOldOneGo) {
 }
 
 TEST(X11GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedWithAClearText) {
-  if (!display_ready()) GTEST_SKIP() << "no display";
+  if (!x11_display_ready()) GTEST_SKIP() << "no display";
   OtherClient other;
   ASSERT_TRUE(other.grab(kCtrlAlt | Mod2Mask, false));  // only one lock state taken
   X11GlobalShortcut shortcut;
@@ -103,7 +96,7 @@ TEST(X11GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedWithAClearText) 
 }
 
 TEST(X11GlobalShortcut, RefusesWhatIsNoShortcut) {
-  if (!display_ready()) GTEST_SKIP() << "no display";
+  if (!x11_display_ready()) GTEST_SKIP() << "no display";
   X11GlobalShortcut shortcut;
   const Result<void> plain = shortcut.bind("v", [] {});
   ASSERT_FALSE(plain.ok());
