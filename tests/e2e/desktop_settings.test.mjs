@@ -10,7 +10,7 @@ import { ensure_display } from './lib/display.mjs';
 import { click, click_close, wait_for_shown, wait_for_view } from './lib/page.mjs';
 import { program_binary } from './lib/paths.mjs';
 import { run, start, stop, wait_until } from './lib/processes.mjs';
-import { find_window } from './lib/x11.mjs';
+import { find_window, window_geometry } from './lib/x11.mjs';
 import { start_window_manager } from './lib/window_manager.mjs';
 
 const SETTINGS = ['startAtLogin', 'keepOnTop', 'reserveScreenEdge', 'notifications'];
@@ -45,6 +45,14 @@ async function stacking(display) {
 async function is_above(display, upper, lower) {
   const order = await stacking(display);
   return order.indexOf(Number(upper)) > order.indexOf(Number(lower));
+}
+
+// Where the window's frame ends at the right: the window plus the border the window manager
+// draws around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+async function frame_right_edge(display, id) {
+  const geometry = await window_geometry(display, id);
+  const extents = /=\s*(\d+),\s*(\d+)/.exec(await xprop(display, ['-id', id, '_NET_FRAME_EXTENTS']));
+  return geometry.x + geometry.width + (extents ? Number(extents[2]) : 0);
 }
 
 const right_strut = (width, start_y, end_y) => [0, width, 0, 0, 0, 0, start_y, end_y, 0, 0, 0, 0];
@@ -186,6 +194,32 @@ runs_test('the desktop settings are in force at once and survive a restart', asy
     const strut = await strut_of_width(display, id, 400, 'the strut of a 400 px panel');
     assert.deepEqual(strut, right_strut(400, 0, 1079));
     assert.equal((await work_area(display))[2], 1520);
+  });
+
+  await t.test('a maximised window leaves the reserved strip free', async () => {
+    const other = start('xmessage', ['-geometry', '300x200+100+100', '-name', 'maximised', 'a maximised window'], {
+      env: x_env(display),
+    });
+    try {
+      const other_id = await find_window(display, 'maximised');
+      const maximise = ['-i', '-r', other_id, '-b', 'add,maximized_vert,maximized_horz'];
+      assert.equal((await run('wmctrl', maximise, { env: x_env(display) })).code, 0);
+      await wait_until(async () => /MAXIMIZED_HORZ/.test(await xprop(display, ['-id', other_id, '_NET_WM_STATE'])), {
+        timeout_ms: 5000,
+        what: 'the other window to be maximised',
+      });
+      // Maximised, it fills the screen up to the panel's strip and no further.
+      const edge = await wait_until(
+        async () => {
+          const now = await frame_right_edge(display, other_id);
+          return now > 1000 ? now : null;
+        },
+        { timeout_ms: 5000, what: 'the maximised window to grow' },
+      );
+      assert.equal(edge, 1520);
+    } finally {
+      await stop(other);
+    }
   });
 
   await t.test('notifications can be turned off; the file holds the settings, private', async () => {
