@@ -42,3 +42,12 @@ export function changed_share(before, after, rect) {
   }
   return total === 0 ? 0 : changed / total;
 }
+
+// The colour of one pixel of a capture, as [r, g, b].
+export function pixel_at(shot, x, y) {
+  const at = (Math.round(y) * shot.width + Math.round(x)) * 3;
+  return [shot.rgb[at], shot.rgb[at + 1], shot.rgb[at + 2]];
+}
+
+// Whether two colours are the same but for rounding in the drawing.
+export const same_colour = (a, b) => a.every((channel, i) => Math.abs(channel - b[i]) <= 6);
