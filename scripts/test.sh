@@ -5,6 +5,8 @@
 # sums up the tests.
 #   KELVARN_TEST_DISPLAY=:N   run the end-to-end suite on that display instead of a private Xvfb
 #   KELVARN_TEST_RELIABILITY=0  leave out the reliability suite's short mode (about ten minutes)
+#   KELVARN_TEST_LONG=1       add the long layers: the Debian package installed into a clean
+#                             Debian 12 root and started there (needs root and the network)
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/lib/xvfb.sh
@@ -42,6 +44,9 @@ count_tests() {
       ;;
     windows)
       strip_colours "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' | tail -1
+      ;;
+    package)
+      strip_colours "$log" | awk '/^package: ok$/ {print 1, 0} /^package: FAILED/ {print 0, 1}' | tail -1
       ;;
     e2e | reliability)
       strip_colours "$log" | awk '/^# pass /{p = $3} /^# fail /{f = $3; seen = 1} END {if (seen) print p, f}'
@@ -93,6 +98,10 @@ fi
 
 # The Windows platform layer, cross-built with mingw-w64 and run under Wine with its own Xvfb.
 run_layer windows timeout 1500 bash scripts/test-windows.sh
+
+if [[ ${KELVARN_TEST_LONG:-0} != 0 ]]; then
+  run_layer package timeout 3600 bash scripts/test-package.sh
+fi
 
 (IFS=","; echo "layers: ${layer_report[*]}")
 echo "summary: $total_passed passed, $total_failed failed"

@@ -11,7 +11,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/xvfb-display" >"$dir/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for ((i = 0; i < 150; i++)); do
-    number=$(tr -dc '0-9' <"$dir/xvfb-display" 2>/dev/null || true)
+    # The file appears only once the background start has opened it: quiet until then.
+    number=$(tr -dc '0-9' 2>/dev/null <"$dir/xvfb-display" || true)
     if [[ -n "$number" ]] && grep -q $'\n' "$dir/xvfb-display" 2>/dev/null; then
       XVFB_DISPLAY=":$number"
       return 0
