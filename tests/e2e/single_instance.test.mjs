@@ -105,9 +105,9 @@ runs_test('a second start brings the running panel to the front, exits, and lose
   });
 });
 
-// The lock files in the runtime folder, with their modes and their folder's.
-function runtime_locks(dirs) {
-  const folder = path.join(dirs.runtime, 'com.kelvarn.app');
+// The lock files in the given runtime folder, with their modes and their folder's.
+function runtime_locks(runtime) {
+  const folder = path.join(runtime, 'com.kelvarn.app');
   if (!existsSync(folder)) return { folder_mode: null, locks: [] };
   const locks = readdirSync(folder)
     .filter((name) => /^instance-[0-9a-f]+\.lock$/.test(name))
@@ -122,6 +122,8 @@ const SETUPS = [
   { name: 'on a session bus', bus: true },
   { name: 'without a session bus, by the lock file', bus: false },
   { name: 'from another session bus, by the lock file', bus: true, other_bus: true },
+  // Without XDG_RUNTIME_DIR (a bare login, some containers) the lock goes to the cache folder.
+  { name: 'without a runtime folder, by the lock file in the cache folder', bus: false, no_runtime: true },
 ];
 
 for (const setup of SETUPS) {
@@ -131,6 +133,8 @@ for (const setup of SETUPS) {
     const bus = setup.bus ? await start_session_bus(dirs) : null;
     const address = bus ? bus.address : `unix:path=${path.join(dirs.runtime, 'no-bus')}`;
     const env = user_env(dirs, display, { DBUS_SESSION_BUS_ADDRESS: address });
+    if (setup.no_runtime) delete env.XDG_RUNTIME_DIR;
+    const lock_folder = setup.no_runtime ? dirs.cache : dirs.runtime;
     const other_runtime = path.join(dirs.root, 'other-runtime');
     if (setup.other_bus) mkdirSync(other_runtime, { mode: 0o700 });
     const other_bus = setup.other_bus ? await start_session_bus({ runtime: other_runtime }) : null;
@@ -146,7 +150,7 @@ for (const setup of SETUPS) {
       assert.deepEqual(second.status, { code: 0, signal: null }, second.output);
       if (by_lock) assert.match(second.output, /Kelvarn is already running/);
       assert.equal(await find_window(display), id, 'still the one panel');
-      assert.deepEqual(runtime_locks(dirs), { folder_mode: 0o700, locks: [0o600] });
+      assert.deepEqual(runtime_locks(lock_folder), { folder_mode: 0o700, locks: [0o600] });
       assert.equal(existsSync(dirs.app_data), false, 'starting twice made no data folder');
 
       runs[0].kill('SIGKILL');
