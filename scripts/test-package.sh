@@ -65,6 +65,19 @@ rm -f "$build"/kelvarn_*.deb
 deb=$(ls "$build"/kelvarn_*.deb)
 echo "package: $(basename "$deb")"
 
+phase "checking the package's files"
+# What the desktop and the software centres look for, as they will read it once installed. The
+# screenshot's URL is not fetched (--no-net): it is checked where the image is published.
+dpkg-deb -x "$deb" "$work/unpacked"
+for file in usr/bin/kelvarn usr/share/applications/com.kelvarn.app.desktop \
+  usr/share/metainfo/com.kelvarn.app.metainfo.xml usr/share/icons/hicolor/256x256/apps/kelvarn.png; do
+  [[ -f "$work/unpacked/$file" ]] || fail "the package has no /$file"
+done
+desktop-file-validate "$work/unpacked/usr/share/applications/com.kelvarn.app.desktop" ||
+  fail "desktop-file-validate refuses the package's desktop entry"
+appstreamcli validate --no-net --pedantic "$work/unpacked/usr/share/metainfo/com.kelvarn.app.metainfo.xml" ||
+  fail "appstreamcli refuses the package's metainfo"
+
 phase "making a clean Debian 12 root"
 # The mirrors apt already uses here, for the release and its updates and security fixes: the
 # program is built against the libraries those carry.
