@@ -9,6 +9,8 @@ namespace kelvarn {
 
 struct ArgumentReader::Parser {
   simdjson::dom::parser dom;
+  simdjson::dom::object last;
+  bool has_last = false;
 };
 
 namespace {
@@ -17,6 +19,12 @@ std::string invalid_args(std::string_view key, std::string_view command, std::st
   std::string text = "invalid args `";
   text.append(key).append("` for command `").append(command).append("`: ").append(reason);
   return text;
+}
+
+std::string missing_key(std::string_view command, std::string_view key) {
+  std::string reason = "command ";
+  reason.append(command).append(" missing required key ").append(key);
+  return invalid_args(key, command, reason);
 }
 
 std::string unreadable_args(std::string_view command, std::string_view reason) {
@@ -76,6 +84,7 @@ ArgumentReader::~ArgumentReader() = default;
 Result<std::vector<std::string_view>> ArgumentReader::read_strings(
     std::string_view command, const std::string& args_json,
     std::span<const std::string_view> keys) {
+  parser_->has_last = false;
   simdjson::dom::element root;
   if (const auto error = parser_->dom.parse(args_json).get(root); error) {
     return make_error(unreadable_args(command, std::string("the arguments are not valid JSON: ") +
@@ -87,15 +96,13 @@ Result<std::vector<std::string_view>> ArgumentReader::read_strings(
         unreadable_args(command, "expected a JSON object of arguments, found " + describe(root)));
   }
 
+  parser_->last = object;
+  parser_->has_last = true;
   std::vector<std::string_view> values;
   values.reserve(keys.size());
   for (const std::string_view key : keys) {
     const std::optional<simdjson::dom::element> value = find_member(object, key);
-    if (!value) {
-      std::string reason = "command ";
-      reason.append(command).append(" missing required key ").append(key);
-      return make_error(invalid_args(key, command, reason));
-    }
+    if (!value) return make_error(missing_key(command, key));
     std::string_view text;
     if (value->get_string().get(text) != simdjson::SUCCESS) {
       return make_error(
@@ -104,6 +111,30 @@ Result<std::vector<std::string_view>> ArgumentReader::read_strings(
     values.push_back(text);
   }
   return values;
+}
+
+Result<std::int64_t> ArgumentReader::read_integer(std::string_view command, std::string_view key) {
+  if (!parser_->has_last) return make_error(unreadable_args(command, "no arguments were read"));
+  const std::optional<simdjson::dom::element> value = find_member(parser_->last, key);
+  if (!value) return make_error(missing_key(command, key));
+  std::int64_t number = 0;
+  if (value->get_int64().get(number) != simdjson::SUCCESS) {
+    return make_error(
+        invalid_args(key, command, "invalid type: " + describe(*value) + ", expected an integer"));
+  }
+  return number;
+}
+
+Result<bool> ArgumentReader::read_boolean(std::string_view command, std::string_view key) {
+  if (!parser_->has_last) return make_error(unreadable_args(command, "no arguments were read"));
+  const std::optional<simdjson::dom::element> value = find_member(parser_->last, key);
+  if (!value) return make_error(missing_key(command, key));
+  bool flag = false;
+  if (value->get_bool().get(flag) != simdjson::SUCCESS) {
+    return make_error(
+        invalid_args(key, command, "invalid type: " + describe(*value) + ", expected a boolean"));
+  }
+  return flag;
 }
 
 }  // namespace kelvarn

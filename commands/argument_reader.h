@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,10 @@ class ArgumentReader {
   Result<std::vector<std::string_view>> read_strings(std::string_view command,
                                                      const std::string& args_json,
                                                      std::span<const std::string_view> keys);
+
+  // Further arguments of the object that read_strings last read (so only after it succeeded).
+  Result<std::int64_t> read_integer(std::string_view command, std::string_view key);
+  Result<bool> read_boolean(std::string_view command, std::string_view key);
 
  private:
   struct Parser;

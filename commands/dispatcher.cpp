@@ -11,8 +11,12 @@
 #include "commands/clipboard_command.h"
 #include "commands/exclusive_save.h"
 #include "commands/folder_commands.h"
+#include "commands/folder_names.h"
+#include "commands/format_save.h"
+#include "commands/name_template.h"
 #include "commands/save_commands.h"
 #include "commands/window_commands.h"
+#include "shell/json_text.h"
 
 namespace kelvarn {
 namespace {
@@ -29,6 +33,8 @@ enum class Command {
   TakeClipboardImage,
   SaveImageExclusive,
   SaveTextExclusive,
+  SaveImageAs,
+  NextFileName,
 };
 
 struct CommandName {
@@ -36,7 +42,7 @@ struct CommandName {
   Command command;
 };
 
-constexpr std::array<CommandName, 11> kCommands = {{
+constexpr std::array<CommandName, 13> kCommands = {{
     {"get_clipboard_image", Command::GetClipboardImage},
     {"save_image_to_folder", Command::SaveImageToFolder},
     {"save_text_to_folder", Command::SaveTextToFolder},
@@ -48,6 +54,8 @@ constexpr std::array<CommandName, 11> kCommands = {{
     {"take_clipboard_image", Command::TakeClipboardImage},
     {"save_image_exclusive", Command::SaveImageExclusive},
     {"save_text_exclusive", Command::SaveTextExclusive},
+    {"save_image_as", Command::SaveImageAs},
+    {"next_file_name", Command::NextFileName},
 }};
 
 const CommandName* find_command(std::string_view name) {
@@ -63,6 +71,9 @@ constexpr std::array<std::string_view, 4> kExclusiveTextKeys = {"folderPath", "f
                                                                 "onExisting"};
 constexpr std::array<std::string_view, 4> kExclusiveImageKeys = {"folderPath", "filename",
                                                                  "base64Data", "onExisting"};
+constexpr std::array<std::string_view, 5> kImageAsKeys = {"folderPath", "filename", "base64Data",
+                                                          "onExisting", "format"};
+constexpr std::array<std::string_view, 3> kNextNameKeys = {"folderPath", "template", "localTime"};
 constexpr std::array<std::string_view, 1> kPathKeys = {"path"};
 
 void answer(Result<void> outcome, Responder& responder) {
@@ -109,6 +120,66 @@ void run_exclusive_save(Command command, ArgumentReader& reader, Invocation& inv
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
 
+Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json) {
+  constexpr std::string_view name = "save_image_as";
+  auto args = reader.read_strings(name, args_json, kImageAsKeys);
+  if (!args) return make_error(args.error());
+  const std::vector<std::string_view>& values = *args;
+  Result<OnExisting> on_existing = parse_on_existing(values[3]);
+  if (!on_existing) return make_error(on_existing.error());
+  Result<ImageFormat> format = parse_image_format(values[4]);
+  if (!format) return make_error(format.error());
+  Result<std::int64_t> quality = reader.read_integer(name, "quality");
+  if (!quality) return make_error(quality.error());
+  if (*quality < 1 || *quality > 100) return make_error("The quality must be 1 to 100");
+  Result<std::vector<std::uint8_t>> decoded = base64_decode(values[2]);
+  if (!decoded) return make_error(decoded.error());
+  Result<std::vector<std::uint8_t>> bytes =
+      convert_png(std::move(decoded).value(), *format, static_cast<int>(*quality));
+  if (!bytes) return make_error(bytes.error());
+  return save_exclusive(values[0], values[1], image_extension(*format, values[1]), *bytes,
+                        *on_existing);
+}
+
+// An image saved in the holster's format; answers as the exclusive saves do.
+void run_save_image_as(ArgumentReader& reader, Invocation& invocation) {
+  Result<ExclusiveSaveOutcome> outcome = image_as(reader, invocation.args_json);
+  if (!outcome) return invocation.responder.reject(outcome.error());
+  invocation.responder.resolve_json(exclusive_save_json(*outcome));
+}
+
+// Folders beyond this many entries are not worth a longer wait for a name.
+constexpr std::size_t kMaxNamesRead = 100'000;
+
+Result<std::string> next_file_name(ArgumentReader& reader, const std::string& args_json) {
+  constexpr std::string_view name = "next_file_name";
+  auto args = reader.read_strings(name, args_json, kNextNameKeys);
+  if (!args) return make_error(args.error());
+  const std::vector<std::string_view>& values = *args;
+  Result<std::int64_t> width = reader.read_integer(name, "counterWidth");
+  if (!width) return make_error(width.error());
+  Result<bool> daily = reader.read_boolean(name, "restartDaily");
+  if (!daily) return make_error(daily.error());
+  if (*width < 1 || *width > kMaxCounterWidth) {
+    return make_error("The counter width must be 1 to " + std::to_string(kMaxCounterWidth));
+  }
+  Result<NameTemplate> name_template = parse_name_template(values[1]);
+  if (!name_template) return make_error(name_template.error());
+  Result<LocalTime> now = parse_local_time(values[2]);
+  if (!now) return make_error(now.error());
+  const std::vector<std::string> names =
+      name_template->has_counter ? folder_entry_names(std::string(values[0]), kMaxNamesRead)
+                                 : std::vector<std::string>{};
+  return next_name(*name_template, names, *now, CounterRule{static_cast<int>(*width), *daily});
+}
+
+// The name a holster's template gives now, counting the names already in its folder.
+void run_next_file_name(ArgumentReader& reader, Invocation& invocation) {
+  Result<std::string> next = next_file_name(reader, invocation.args_json);
+  if (!next) return invocation.responder.reject(next.error());
+  invocation.responder.resolve_json(json_quote(*next));
+}
+
 void run_folder_command(const CommandName& entry, ArgumentReader& reader,
                         const CommandServices& services, Invocation& invocation) {
   auto args = reader.read_strings(entry.name, invocation.args_json, kPathKeys);
@@ -142,6 +213,10 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
     case Command::SaveTextExclusive:
     case Command::SaveImageExclusive:
       return run_exclusive_save(entry.command, reader, invocation);
+    case Command::SaveImageAs:
+      return run_save_image_as(reader, invocation);
+    case Command::NextFileName:
+      return run_next_file_name(reader, invocation);
     case Command::OpenInExplorer:
     case Command::CreateFolderPath:
     case Command::PathExists:

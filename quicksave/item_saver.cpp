@@ -26,14 +26,17 @@ Result<SavedItem> saved(SavedKind kind, Result<std::string> name) {
 }
 
 Result<SavedItem> save_image(const ClipboardImage& image, const SaveDestination& where) {
-  const std::string name = where.image_name + ".png";
+  const std::string name =
+      where.image_name + std::string(image_extension(where.image_format, where.image_name));
   // A screenshot usually arrives as the very PNG a fresh encode would make: written as it came.
-  if (!image.png.empty()) {
-    return saved(SavedKind::Image, write_new_file(where.folder, name, image.png));
-  }
-  Result<std::vector<std::uint8_t>> png = encode_clipboard_pixels(image);
+  Result<std::vector<std::uint8_t>> png = image.png.empty()
+                                              ? encode_clipboard_pixels(image)
+                                              : Result<std::vector<std::uint8_t>>(image.png);
   if (!png) return make_error(png.error());
-  return saved(SavedKind::Image, write_new_file(where.folder, name, *png));
+  Result<std::vector<std::uint8_t>> file =
+      convert_png(std::move(png).value(), where.image_format, where.image_quality);
+  if (!file) return make_error(file.error());
+  return saved(SavedKind::Image, write_new_file(where.folder, name, *file));
 }
 
 Result<SavedItem> save_text(const ClipboardText& text, const SaveDestination& where) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/format_save.h"
 #include "common/result.h"
 #include "platform/clipboard_item.h"
 #include "quicksave/file_copy.h"
@@ -16,6 +17,8 @@ struct SaveDestination {
   std::string folder;
   std::string image_name;  // without extension, e.g. "screenshot-2026-12-16-213005"
   std::string note_name;   // without extension, e.g. "note-2026-12-16-213005"
+  ImageFormat image_format = ImageFormat::Png;  // the holster's; PNG keeps the image as it came
+  int image_quality = 90;                       // 1..100, for JPEG and WebP
 };
 
 enum class SavedKind { Image, Text, Files };

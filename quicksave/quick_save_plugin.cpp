@@ -41,6 +41,23 @@ struct Request {
   std::string holster;
 };
 
+// The holster's image format, when the page sends one; without it the image stays a PNG.
+Result<void> read_image_format(const PluginArgs& args, SaveDestination& where) {
+  Result<std::optional<std::string>> format = args.optional_string("imageFormat");
+  if (!format) return make_error(format.error());
+  if (!*format) return success();
+  Result<ImageFormat> parsed = parse_image_format(**format);
+  if (!parsed) return make_error(parsed.error());
+  Result<double> quality = args.number("imageQuality");
+  if (!quality) return make_error(quality.error());
+  if (!(*quality >= 1 && *quality <= 100) || *quality != static_cast<int>(*quality)) {
+    return make_error("The quality must be 1 to 100");
+  }
+  where.image_format = *parsed;
+  where.image_quality = static_cast<int>(*quality);
+  return success();
+}
+
 Result<Request> read_request(const Invocation& invocation) {
   Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
   if (!args) return make_error(args.error());
@@ -52,6 +69,9 @@ Result<Request> read_request(const Invocation& invocation) {
     Result<std::string> value = args->string(key);
     if (!value) return make_error(value.error());
     *target = std::move(value).value();
+  }
+  if (Result<void> format = read_image_format(*args, request.where); !format) {
+    return make_error(format.error());
   }
   return request;
 }

@@ -9,7 +9,7 @@ import { Clipboard } from './lib/clipboard.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
 import { decode_png } from './lib/png_image.mjs';
-import { element_centre, move_to, press, release } from './lib/pointer.mjs';
+import { click_at } from './lib/pointer.mjs';
 import { sleep } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
@@ -39,15 +39,6 @@ const PREVIEW = `
     tall: img && img.complete ? img.naturalHeight : 0,
     fits: !!shown && !!box && shown.width <= box.width && shown.height <= box.height,
   };`;
-
-async function click_at_element(app, selector) {
-  const at = await element_centre(app, selector);
-  await move_to(app.display, at.x, at.y);
-  await sleep(50);
-  await press(app.display);
-  await release(app.display);
-  await move_to(app.display, 5, 5);
-}
 
 // Ctrl+V from outside the fields, then the name typed over the selected default one.
 async function paste_and_type(app, clip, name) {
@@ -95,7 +86,7 @@ runs_test('a name already in the folder is asked about before anything is writte
     assert.equal(seen.question, 'Desk.png already exists.Replace moves the old file to the Trash.');
     assert.deepEqual(seen.buttons, ['Cancel', 'Keep both', 'Replace']);
     assert.equal(readFileSync(path.join(folder, 'Desk.png'), 'utf8'), 'old desk', 'nothing written yet');
-    await click_at_element(app, '.save-dialog-replace');
+    await click_at(app, '.save-dialog-replace');
     await saved(app, 'Saved Desk.png to Shots');
     assert.ok(holds_the_shot(path.join(folder, 'Desk.png')));
     assert.equal(readFileSync(path.join(trash, 'files', 'Desk.png'), 'utf8'), 'old desk');
@@ -121,7 +112,7 @@ runs_test('a name already in the folder is asked about before anything is writte
     await question_when(app, asked('Keep.png'), 'the question about Keep.png');
     // Another program saves "Keep (2).png" while the question is up.
     writeFileSync(path.join(folder, 'Keep (2).png'), 'theirs');
-    await click_at_element(app, '.save-dialog-save');
+    await click_at(app, '.save-dialog-save');
     await saved(app, 'Saved Keep (3).png to Shots');
     assert.equal(readFileSync(path.join(folder, 'Keep.png'), 'utf8'), 'old keep');
     assert.equal(readFileSync(path.join(folder, 'Keep (2).png'), 'utf8'), 'theirs');

@@ -21,6 +21,17 @@ export const move_to = (display, x, y) =>
 export const press = (display) => xdotool(display, ['mousedown', '1']);
 export const release = (display) => xdotool(display, ['mouseup', '1']);
 
+// A real click at the centre of the page's element `selector`; the pointer then leaves the
+// window's content, so that nothing stays hovered.
+export async function click_at(app, selector) {
+  const at = await element_centre(app, selector);
+  await move_to(app.display, at.x, at.y);
+  await sleep(50);
+  await press(app.display);
+  await release(app.display);
+  await move_to(app.display, 5, 5);
+}
+
 // Moves in small steps so that every part of the way is seen, as a hand moves.
 export async function glide(display, from, to, { steps = 12, pause_ms = 20 } = {}) {
   for (let i = 1; i <= steps; i++) {

@@ -56,6 +56,45 @@ TEST(SaveClipboardItem, TheOwnersPngIsWrittenAsItCame) {
   EXPECT_EQ(tree.read("dest/" + saved->names.front()), "\x89PNGkept");
 }
 
+TEST(SaveClipboardItem, AnImageTakesTheHolstersFormat) {
+  struct Case {
+    ImageFormat format;
+    const char* name;
+    std::string magic;
+    std::size_t magic_at;
+  };
+  const Case cases[] = {
+      {ImageFormat::Jpeg, "screenshot-2026-01-02-030405.jpg", "\xFF\xD8\xFF", 0},
+      {ImageFormat::Webp, "screenshot-2026-01-02-030405.webp", "WEBP", 8},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    std::filesystem::create_directory(tree.path("dest"));
+    SaveDestination where = into(tree);
+    where.image_format = c.format;
+    where.image_quality = 70;
+    const Result<SavedItem> saved = save_clipboard_item(two_pixels(), where);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(saved->names, std::vector<std::string>{c.name});
+    const std::string bytes = tree.read(std::string("dest/") + c.name);
+    ASSERT_GT(bytes.size(), c.magic_at + c.magic.size());
+    EXPECT_EQ(bytes.substr(c.magic_at, c.magic.size()), c.magic);
+  }
+}
+
+TEST(SaveClipboardItem, AnOwnersPngThatCannotBeReadIsNotConvertedAndWritesNothing) {
+  TempTree tree;
+  std::filesystem::create_directory(tree.path("dest"));
+  ClipboardImage image = two_pixels();
+  image.png = {0x89, 'P', 'N', 'G', 'b', 'a', 'd'};
+  SaveDestination where = into(tree);
+  where.image_format = ImageFormat::Jpeg;
+  const Result<SavedItem> saved = save_clipboard_item(image, where);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().starts_with("The image cannot be read: ")) << saved.error();
+  EXPECT_TRUE(std::filesystem::is_empty(tree.path("dest")));
+}
+
 TEST(SaveClipboardItem, TextBecomesANoteWithTheSameBytes) {
   TempTree tree;
   std::filesystem::create_directory(tree.path("dest"));

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Holster } from '../state/types';
 import { AppRoot } from './AppRoot';
@@ -369,7 +369,8 @@ describe('confirm steps', () => {
   it('saves the scratchpad untrimmed as a note', async () => {
     await start({ appData: stored(), commands: { save_text_exclusive: savedAs('.txt') } });
     fireEvent.click(screen.getByText('save note'));
-    expect(dialog()?.dataset.mode).toBe('text');
+    // The dialog comes up once the holster's name for the note is known.
+    await waitFor(() => expect(dialog()?.dataset.mode).toBe('text'));
     await confirmName('report.TXT');
     expect(host.calls('save_text_exclusive')).toEqual([
       {

@@ -18,6 +18,7 @@ import { usePasteShortcut } from './usePasteShortcut';
 import { useRemovalUndo } from './undoRemoval';
 import { useQuickSave } from './useQuickSave';
 import { findActiveHolster, useSaveFlow } from './useSaveFlow';
+import { extensionFor } from './saveFileName';
 import { useSectionResize } from './useSectionResize';
 import './AppRoot.css';
 
@@ -136,6 +137,8 @@ export function AppRoot() {
           key={request.session}
           mode={request.mode}
           holsterName={activeHolster?.name ?? null}
+          defaultName={request.defaultName}
+          extension={extensionFor(request.mode, request.format)}
           image={request.image}
           saving={saves.saving}
           conflict={request.conflict}

@@ -1,6 +1,7 @@
 import type { AppData, Holster, Task } from '../state/types';
 import { freshAppData } from './defaultAppData';
 import { effectiveFontSize } from './fontSize';
+import { usableSaving, withSaving } from '../lib/holsterSaving';
 
 // The store file may have been edited by hand or damaged: members of the wrong shape fall back to
 // their defaults and malformed list entries are skipped, so the view never meets a value it cannot
@@ -56,8 +57,9 @@ function usableAppData(stored: JsonObject): AppData {
   const data: AppData = { ...freshAppData(), ...stored };
   const defaults = freshAppData();
   data.tasks = Array.isArray(stored.tasks) ? stored.tasks.filter(isTask) : defaults.tasks;
+  // A holster's saving choices of the wrong shape fall back to their defaults; the holster stays.
   data.holsters = Array.isArray(stored.holsters)
-    ? stored.holsters.filter(isHolster)
+    ? stored.holsters.filter(isHolster).map((holster) => withSaving(holster, usableSaving(holster)))
     : defaults.holsters;
   if (typeof data.scratchpad !== 'string') data.scratchpad = defaults.scratchpad;
   if (typeof data.activeHolsterId !== 'string') data.activeHolsterId = null;

@@ -19,16 +19,21 @@ afterEach(() => {
 describe('runQuickSave', () => {
   it('asks the host to save into the active holster with the default names, and shows its message', async () => {
     vi.useFakeTimers({ now: new Date(2026, 0, 2, 3, 4, 5) });
-    const invoke = vi.fn().mockResolvedValue({
-      kind: 'files',
-      names: ['a.txt'],
-      failures: ['b.txt: Permission denied (os error 13)'],
-      message: 'Copied 1 file to Shots',
-    });
+    // A host that cannot make names from templates: the date and time are used.
+    const invoke = vi.fn((command: string) =>
+      command === 'next_file_name'
+        ? Promise.reject('unavailable')
+        : Promise.resolve({
+            kind: 'files',
+            names: ['a.txt'],
+            failures: ['b.txt: Permission denied (os error 13)'],
+            message: 'Copied 1 file to Shots',
+          }),
+    );
     window.__KELVARN_INTERNALS__ = { invoke };
     const showFlash = vi.fn();
     await runQuickSave(data('h1'), showFlash);
-    expect(invoke.mock.calls).toEqual([
+    expect(invoke.mock.calls.filter(([command]) => command !== 'next_file_name')).toEqual([
       [
         'plugin:quick_save|save',
         {
@@ -41,6 +46,60 @@ describe('runQuickSave', () => {
     ]);
     expect(showFlash.mock.calls).toEqual([
       ['Copied 1 file to Shots. Not copied: b.txt: Permission denied (os error 13)'],
+    ]);
+  });
+
+  it("names the files from the holster's templates and saves images in its format", async () => {
+    vi.useFakeTimers({ now: new Date(2026, 0, 2, 3, 4, 5) });
+    const invoke = vi.fn((command: string, args: Record<string, unknown>) =>
+      Promise.resolve(
+        command === 'next_file_name'
+          ? `${String(args.template).replace('{n}', '0042')}`
+          : { kind: 'image', names: ['inv-0042.webp'], failures: [], message: 'Saved' },
+      ),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const holster = {
+      id: 'h1',
+      name: 'Shots',
+      path: '/home/ann/Shots',
+      imageNameTemplate: 'inv-{n}',
+      noteNameTemplate: 'memo-{n}',
+      counterWidth: 4,
+      counterRestartsDaily: true,
+      imageFormat: 'webp' as const,
+      imageQuality: 55,
+    };
+    await runQuickSave({ ...data('h1'), holsters: [holster] }, vi.fn());
+    const asked = invoke.mock.calls.filter(([command]) => command === 'next_file_name');
+    expect(asked.map(([, args]) => args)).toEqual([
+      {
+        folderPath: '/home/ann/Shots',
+        template: 'inv-{n}',
+        localTime: '2026-01-02 03:04:05',
+        counterWidth: 4,
+        restartDaily: true,
+      },
+      {
+        folderPath: '/home/ann/Shots',
+        template: 'memo-{n}',
+        localTime: '2026-01-02 03:04:05',
+        counterWidth: 4,
+        restartDaily: true,
+      },
+    ]);
+    expect(invoke.mock.calls.filter(([command]) => command === 'plugin:quick_save|save')).toEqual([
+      [
+        'plugin:quick_save|save',
+        {
+          folderPath: '/home/ann/Shots',
+          holsterName: 'Shots',
+          imageName: 'inv-0042',
+          noteName: 'memo-0042',
+          imageFormat: 'webp',
+          imageQuality: 55,
+        },
+      ],
     ]);
   });
 
@@ -73,11 +132,9 @@ describe('takeWaitingPresses', () => {
     window.__KELVARN_INTERNALS__ = { invoke };
     const showFlash = vi.fn();
     await takeWaitingPresses({ current: data('h1') }, showFlash);
-    expect(invoke.mock.calls.map(([command]) => command)).toEqual([
-      'plugin:quick_save|listen',
-      'plugin:quick_save|save',
-      'plugin:quick_save|save',
-    ]);
+    expect(
+      invoke.mock.calls.map(([command]) => command).filter((c) => c !== 'next_file_name'),
+    ).toEqual(['plugin:quick_save|listen', 'plugin:quick_save|save', 'plugin:quick_save|save']);
     expect(showFlash).toHaveBeenCalledTimes(2);
   });
 

@@ -2,7 +2,7 @@ import { useEffect } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
 import { listenForQuickSave, quickSave } from '../lib/commands';
-import { defaultFileName } from '../lib/defaultFileName';
+import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { AppData } from '../state/types';
 import { findActiveHolster } from './useSaveFlow';
 
@@ -34,12 +34,13 @@ export function runQuickSave(data: AppData, showFlash: (text: string) => void): 
     return Promise.resolve();
   }
   const now = new Date();
-  return quickSave(
-    holster.path,
-    holster.name,
-    defaultFileName('image', now),
-    defaultFileName('text', now),
-  ).then(
+  const { format, quality } = savingChoices(holster);
+  // Both names follow the holster's templates; whichever the clipboard holds is used.
+  return Promise.all([offeredName(holster, 'image', now), offeredName(holster, 'text', now)])
+    .then(([imageName, noteName]) =>
+      quickSave(holster.path, holster.name, imageName, noteName, { format, quality }),
+    )
+    .then(
     (saved) => showFlash(quickSaveFlash(saved.message, saved.failures)),
     (error: unknown) => showFlash(`Error: ${errorText(error)}`),
   );

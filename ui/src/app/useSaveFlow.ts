@@ -1,9 +1,11 @@
 import { useCallback, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { saveImageExclusive, saveTextExclusive } from '../lib/commands';
+import { saveImageAs, saveImageExclusive, saveTextExclusive } from '../lib/commands';
+import { defaultFileName } from '../lib/defaultFileName';
+import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { ExclusiveSave, OnExisting } from '../lib/commands';
-import type { AppData, Holster, SaveMode } from '../state/types';
+import type { AppData, Holster, ImageFormat, SaveMode } from '../state/types';
 import { savedFileName } from './saveFileName';
 
 // One opening of the save dialog. The session number tells a late reply of an earlier save apart
@@ -13,6 +15,11 @@ export interface SaveRequest {
   mode: SaveMode;
   image: string | null;
   text: string | null;
+  // The name offered (from the holster's template) and the format the image is saved in, as they
+  // were when the dialog came up.
+  defaultName: string;
+  format: ImageFormat;
+  quality: number;
   // The name asked for is taken: the dialog asks Replace or Keep both before anything is written.
   conflict: SaveConflict | null;
 }
@@ -47,6 +54,9 @@ function startSave(
   onExisting: OnExisting,
 ): Promise<ExclusiveSave> | null {
   if (request.mode === 'image' && request.image !== null) {
+    if (request.format !== 'png') {
+      return saveImageAs(holster.path, name, request.image, onExisting, request.format, request.quality);
+    }
     return saveImageExclusive(holster.path, name, request.image, onExisting);
   }
   if (request.mode === 'text' && request.text !== null) {
@@ -70,12 +80,21 @@ export function useSaveFlow(
     setRequest(next);
   }, []);
 
+  // The dialog comes up once the holster's name is known (a moment, one look at the folder).
   const open = useCallback(
     (mode: SaveMode, image: string | null, text: string | null) => {
       sessions.current += 1;
-      replace({ session: sessions.current, mode, image, text, conflict: null });
+      const session = sessions.current;
+      const holster = findActiveHolster(latest.current);
+      const { format, quality } = savingChoices(holster ?? {});
+      const show = (defaultName: string) => {
+        if (sessions.current !== session) return;
+        replace({ session, mode, image, text, defaultName, format, quality, conflict: null });
+      };
+      if (holster === null) show(defaultFileName(mode));
+      else void offeredName(holster, mode).then(show);
     },
-    [replace],
+    [latest, replace],
   );
 
   const openImageSave = useCallback((image: string) => open('image', image, null), [open]);
@@ -108,7 +127,7 @@ export function useSaveFlow(
         settle();
         const shown = current.current;
         if (shown?.session !== started.session) return;
-        const file = savedFileName(name, started.mode);
+        const file = savedFileName(name, started.mode, started.format);
         replace({ ...shown, conflict: { name, file, canTrash } });
       };
       const job = startSave(started, holster, name, onExisting);
@@ -133,7 +152,10 @@ export function useSaveFlow(
     [latest, replace, showFlash],
   );
 
-  const cancelSave = useCallback(() => replace(null), [replace]);
+  const cancelSave = useCallback(() => {
+    sessions.current += 1; // a name still on its way opens nothing
+    replace(null);
+  }, [replace]);
 
   const saving = request !== null && savingSession === request.session;
   return { request, saving, openImageSave, openTextSave, confirmSave, cancelSave };

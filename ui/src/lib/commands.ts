@@ -1,5 +1,6 @@
 // One small wrapper per host command, with the argument keys the host expects.
 import { invoke } from './bridge';
+import type { ImageFormat } from '../state/types';
 
 export const getClipboardImage = () => invoke<string | null>('get_clipboard_image', {});
 
@@ -35,6 +36,35 @@ export const saveTextExclusive = (
   onExisting: OnExisting,
 ) => invoke<ExclusiveSave>('save_text_exclusive', { folderPath, filename, content, onExisting });
 
+// An image saved as PNG (as it came), JPEG or WebP; answers as the exclusive saves do.
+export const saveImageAs = (
+  folderPath: string,
+  filename: string,
+  base64Data: string,
+  onExisting: OnExisting,
+  format: ImageFormat,
+  quality: number,
+) =>
+  invoke<ExclusiveSave>('save_image_as', {
+    folderPath,
+    filename,
+    base64Data,
+    onExisting,
+    format,
+    quality,
+  });
+
+// The name a holster's template gives at localTime ("YYYY-MM-DD hh:mm:ss"), its counter one past
+// the highest among the folder's names; rejects with a text saying what is wrong with a template.
+export const nextFileName = (
+  folderPath: string,
+  template: string,
+  localTime: string,
+  counterWidth: number,
+  restartDaily: boolean,
+) =>
+  invoke<string>('next_file_name', { folderPath, template, localTime, counterWidth, restartDaily });
+
 export const openInExplorer = (path: string) => invoke<null>('open_in_explorer', { path });
 
 export const createFolderPath = (path: string) => invoke<null>('create_folder_path', { path });
@@ -66,8 +96,18 @@ export const quickSave = (
   holsterName: string,
   imageName: string,
   noteName: string,
+  // The holster's format; absent, the image is kept as the PNG it came as.
+  image?: { format: ImageFormat; quality: number },
 ) =>
-  invoke<QuickSaved>('plugin:quick_save|save', { folderPath, holsterName, imageName, noteName });
+  invoke<QuickSaved>('plugin:quick_save|save', {
+    folderPath,
+    holsterName,
+    imageName,
+    noteName,
+    ...(image && image.format !== 'png'
+      ? { imageFormat: image.format, imageQuality: image.quality }
+      : {}),
+  });
 
 // The page hears the shortcut from now on; `waiting` counts the presses made before it did.
 export const listenForQuickSave = () => invoke<{ waiting: number }>('plugin:quick_save|listen');

@@ -4,7 +4,20 @@ export interface Task {
   done: boolean;
 }
 
-export interface Holster {
+export type ImageFormat = 'png' | 'jpeg' | 'webp';
+
+// How a holster names and encodes what is saved into it. Every member is optional: a holster
+// stored without them saves as before (the date-and-time names, PNG).
+export interface HolsterSaving {
+  imageNameTemplate?: string;
+  noteNameTemplate?: string;
+  counterWidth?: number;
+  counterRestartsDaily?: boolean;
+  imageFormat?: ImageFormat;
+  imageQuality?: number;
+}
+
+export interface Holster extends HolsterSaving {
   id: string;
   name: string;
   path: string;

@@ -4,6 +4,8 @@ import { createFolderPath, openInExplorer } from '../../lib/commands';
 import { folderNameProblem, joinPath, lastPathPart } from '../../lib/paths';
 import { newId } from '../../state/newId';
 import type { Holster } from '../../state/types';
+import { withSaving } from '../../lib/holsterSaving';
+import { HolsterSettings } from '../HolsterSettings/HolsterSettings';
 import { AddHolsterFooter } from './AddHolsterFooter';
 import { HolsterRow, type HolsterLook, type HolsterRowActions } from './HolsterRow';
 import { pickFolder } from './pickFolder';
@@ -32,6 +34,7 @@ function HolsterListSection(props: HolsterListProps) {
   const [missingIds, unmark] = useMissingHolsters(holsters);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [dragOverId, setDragOverId] = useState<string | null>(null);
+  const [editingId, setEditingId] = useState<string | null>(null);
 
   const addHolster = useCallback((name: string, path: string) => {
     const holster: Holster = { id: newId(), name, path };
@@ -94,6 +97,7 @@ function HolsterListSection(props: HolsterListProps) {
       open: (path) => {
         openInExplorer(path).catch(() => {});
       },
+      editSaving: setEditingId,
       remove: (id) => {
         const { holsters, activeHolsterId, onHolstersChange, onActiveChange, onRemoved } =
           latest.current;
@@ -117,6 +121,7 @@ function HolsterListSection(props: HolsterListProps) {
     !missingIds.has(activeHolsterId) &&
     holsters.some((h) => h.id === activeHolsterId);
 
+  const editing = editingId === null ? undefined : holsters.find((h) => h.id === editingId);
   return (
     <div class="holster-list">
       <div class="holster-header">
@@ -145,6 +150,18 @@ function HolsterListSection(props: HolsterListProps) {
         )}
       </div>
       <AddHolsterFooter onLink={linkFolder} onCreate={createFolder} />
+      {editing !== undefined && (
+        <HolsterSettings
+          key={editing.id}
+          holster={editing}
+          onSave={(saving) => {
+            const { holsters: now, onHolstersChange } = latest.current;
+            onHolstersChange(now.map((h) => (h.id === editing.id ? withSaving(h, saving) : h)));
+            setEditingId(null);
+          }}
+          onClose={() => setEditingId(null)}
+        />
+      )}
     </div>
   );
 }

@@ -16,6 +16,7 @@ export interface HolsterRowActions {
   cancelRename(): void;
   relink(id: string): void;
   open(path: string): void;
+  editSaving(id: string): void;
   remove(id: string): void;
   dragOver(id: string): void;
   dragLeave(id: string): void;
@@ -179,6 +180,13 @@ export function HolsterRowView({ holster, look, dragOver, renaming, actions }: H
           onPress={() => actions.open(path)}
         />
       )}
+      <RowButton
+        kind="holster-settings-button text-xxs"
+        title="Names and format"
+        text="⋯"
+        glyph
+        onPress={() => actions.editSaving(id)}
+      />
       <RowButton
         kind="holster-remove text-xxs"
         title="Remove holster"

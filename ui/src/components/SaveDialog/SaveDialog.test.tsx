@@ -35,6 +35,25 @@ afterEach(() => {
 });
 
 describe('SaveDialog', () => {
+  it("offers the holster's name and shows the extension of its format", () => {
+    const onConfirm = vi.fn();
+    render(
+      <SaveDialog
+        mode="image"
+        holsterName="Invoices"
+        defaultName="inv-0042"
+        extension=".webp"
+        onConfirm={onConfirm}
+        onCancel={vi.fn()}
+      />,
+    );
+    const input = screen.getByPlaceholderText('filename') as HTMLTextAreaElement;
+    expect(input.value).toBe('inv-0042');
+    expect(screen.getByText('.webp')).toBeTruthy();
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(onConfirm).toHaveBeenCalledWith('inv-0042', 'ask');
+  });
+
   it.each([
     ['image', 'Save screenshot', 'screenshot-2025-03-07-091502', '.png'],
     ['text', 'Save note', 'note-2025-03-07-091502', '.txt'],

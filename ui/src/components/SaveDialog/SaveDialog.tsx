@@ -11,6 +11,10 @@ import './SaveDialog.css';
 export interface SaveDialogProps {
   mode: SaveMode;
   holsterName: string | null;
+  // The name offered; the date and time when not given.
+  defaultName?: string;
+  // The fixed label after the name: the extension the file gets.
+  extension?: string;
   // The pasted picture (PNG as base64), shown small above the name.
   image?: string | null;
   // The confirmed save is on its way: Save does nothing more until it has settled.
@@ -40,13 +44,15 @@ function fitHeight(field: HTMLTextAreaElement | null) {
 export function SaveDialog({
   mode,
   holsterName,
+  defaultName,
+  extension,
   image = null,
   saving = false,
   conflict = null,
   onConfirm,
   onCancel,
 }: SaveDialogProps) {
-  const [name, setName] = useState(() => defaultFileName(mode));
+  const [name, setName] = useState(() => defaultName ?? defaultFileName(mode));
   const inputRef = useRef<HTMLTextAreaElement>(null);
   const cardRef = useRef<HTMLDivElement>(null);
 
@@ -145,7 +151,9 @@ export function SaveDialog({
                 setName(cleaned);
               }}
             />
-            <span class="save-dialog-ext text-xxs">{mode === 'image' ? '.png' : '.txt'}</span>
+            <span class="save-dialog-ext text-xxs">
+              {extension ?? (mode === 'image' ? '.png' : '.txt')}
+            </span>
           </div>
           {asking !== null && (
             <div class="save-dialog-conflict text-xxs" role="alert">

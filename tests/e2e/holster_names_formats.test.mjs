@@ -1,0 +1,156 @@
+// A holster's own names and image format: set in the row's "Names and format" dialog with real
+// keys and pointer presses, then followed by the save dialog (its default name, counted on from
+// the files in the folder, and its extension), by the files written (real JPEG and WebP, read back
+// with ImageMagick), and kept across a restart so the numbering goes on.
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { Clipboard } from './lib/clipboard.mjs';
+import { click_close } from './lib/page.mjs';
+import { view_when } from './lib/main_view.mjs';
+import { REPO_ROOT } from './lib/paths.mjs';
+import { click_at, element_centre, move_to } from './lib/pointer.mjs';
+import { run, wait_until } from './lib/processes.mjs';
+import { runs_test, saved_app_data, write_app_data } from './lib/runs.mjs';
+import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
+import { find_window } from './lib/x11.mjs';
+
+const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
+
+// Format and size as ImageMagick reads the file.
+async function identify(file) {
+  const result = await run('identify', ['-format', '%m %wx%h', file]);
+  assert.equal(result.code, 0, result.stderr);
+  return result.stdout.trim();
+}
+
+async function paste(app, clip) {
+  await clip.hold_png_file(SHOT_FILE);
+  await click(await element(app, '.holster-header .section-label'));
+  await view_when(app, (view) => view.focus === 'BODY', 'the focus outside the fields');
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'ctrl+v');
+  return view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
+}
+
+const SETTINGS = `
+  const card = document.querySelector('.holster-settings');
+  if (!card) return null;
+  return {
+    examples: [...card.querySelectorAll('.holster-settings-example')].map((p) => p.textContent),
+    format: card.querySelector('.holster-settings-select').value,
+    focused: document.activeElement && document.activeElement.getAttribute('placeholder'),
+  };`;
+
+async function settings_when(app, accept, what) {
+  let seen = null;
+  try {
+    return await wait_until(async () => (accept((seen = await app.script(SETTINGS))) ? seen : null), {
+      interval_ms: 50,
+      what,
+    });
+  } catch {
+    return assert.fail(`${what}: last seen ${JSON.stringify(seen)}`);
+  }
+}
+
+// Opens the row's dialog with the pointer (its button shows under the pointer).
+async function open_settings(app) {
+  const row = await element_centre(app, '.holster-row');
+  await move_to(app.display, row.x, row.y);
+  await click_at(app, '.holster-settings-button');
+  return settings_when(app, (s) => s !== null && s.focused !== null, 'the Names and format dialog');
+}
+
+// Replaces the focused field's text.
+async function retype(app, text) {
+  await press_keys(app.display, 'ctrl+a');
+  await type_text(app.display, text);
+}
+
+runs_test("a holster's name template and format are followed by every save, across restarts", async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'invoices');
+  mkdirSync(folder, { recursive: true });
+  // Numbering goes on from what is already there, whatever its format; other names do not count.
+  writeFileSync(path.join(folder, 'inv-0041.png'), 'earlier');
+  writeFileSync(path.join(folder, 'inv-0007.jpg'), 'earlier');
+  writeFileSync(path.join(folder, 'invoice-0900.png'), 'not ours');
+  write_app_data(runs.dirs, {
+    holsters: [{ id: 'h1', name: 'Invoices', path: folder }],
+    activeHolsterId: 'h1',
+  });
+  let app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+
+  await t.test('the dialog shows the next names and keeps the choices in the state', async () => {
+    await open_settings(app);
+    await retype(app, 'inv-{n}');
+    await press_keys(app.display, 'Tab');
+    await retype(app, 'memo {YYYY}-{n}');
+    await press_keys(app.display, 'Tab');
+    await retype(app, '4');
+    // The format list, from the keyboard: past the daily switch, then one down to JPEG.
+    await press_keys(app.display, 'Tab', 'Tab', 'Down');
+    const year = new Date().getFullYear();
+    const seen = await settings_when(
+      app,
+      (s) => s.format === 'jpeg' && s.examples[0] === 'Next: inv-0042.jpg',
+      'the examples for JPEG',
+    );
+    assert.deepEqual(seen.examples, ['Next: inv-0042.jpg', `Next: memo ${year}-0001.txt`]);
+    await click_at(app, '.holster-settings .save-dialog-save');
+    await settings_when(app, (s) => s === null, 'the dialog closed');
+    const data = await saved_app_data(runs.dirs, (d) => d.holsters[0].imageFormat === 'jpeg');
+    assert.deepEqual(data.holsters[0], {
+      id: 'h1',
+      name: 'Invoices',
+      path: folder,
+      imageNameTemplate: 'inv-{n}',
+      noteNameTemplate: 'memo {YYYY}-{n}',
+      counterWidth: 4,
+      imageFormat: 'jpeg',
+    });
+  });
+
+  await t.test('Ctrl+V offers the next counted name and saves a real JPEG', async () => {
+    const { dialog } = await paste(app, clip);
+    assert.equal(dialog.name, 'inv-0042');
+    assert.equal(dialog.extension, '.jpg');
+    await press_keys(app.display, 'Return');
+    await view_when(app, (v) => v.dialog === null && v.flash === 'Saved inv-0042.jpg to Invoices', 'the flash');
+    assert.equal(await identify(path.join(folder, 'inv-0042.jpg')), 'JPEG 64x48');
+  });
+
+  await t.test('after a restart the numbering goes on, and WebP is written as WebP', async () => {
+    await click_close(app);
+    assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
+    writeFileSync(path.join(folder, 'inv-0050.webp'), 'saved elsewhere meanwhile');
+    app = await runs.start();
+    await view_when(app, (view) => view.loaded, 'the main view again');
+    await open_settings(app);
+    await press_keys(app.display, 'Tab', 'Tab', 'Tab', 'Tab', 'Down', 'Down');
+    await settings_when(app, (s) => s.format === 'webp', 'WebP chosen');
+    await press_keys(app.display, 'Escape');
+    await settings_when(app, (s) => s === null, 'the dialog closed without saving');
+    assert.equal((await paste(app, clip)).dialog.extension, '.jpg', 'Escape kept JPEG');
+    await press_keys(app.display, 'Escape');
+    await view_when(app, (v) => v.dialog === null, 'the save dialog closed');
+
+    await open_settings(app);
+    await press_keys(app.display, 'Tab', 'Tab', 'Tab', 'Tab', 'Down', 'Down');
+    await settings_when(app, (s) => s.format === 'webp', 'WebP chosen');
+    await press_keys(app.display, 'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'Return');
+    await settings_when(app, (s) => s === null, 'the dialog closed by Enter');
+    const { dialog } = await paste(app, clip);
+    assert.deepEqual([dialog.name, dialog.extension], ['inv-0051', '.webp']);
+    await press_keys(app.display, 'Return');
+    await view_when(app, (v) => v.flash === 'Saved inv-0051.webp to Invoices', 'the flash');
+    assert.equal(await identify(path.join(folder, 'inv-0051.webp')), 'WEBP 64x48');
+    assert.deepEqual(
+      readdirSync(folder).sort(),
+      ['inv-0007.jpg', 'inv-0041.png', 'inv-0042.jpg', 'inv-0050.webp', 'inv-0051.webp', 'invoice-0900.png'],
+    );
+  });
+});
