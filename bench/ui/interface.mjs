@@ -136,19 +136,22 @@ async function paste_in(folder, clipboard) {
   try {
     await clipboard.hold_png_file(FIXTURE);
     const to_dialog = [];
+    const to_preview = [];
     const to_flash = [];
     for (let i = 0; i < PASTES; i++) {
       await wait_until(() => run.app.script('return document.querySelector(".flash-message") === null'), {
         timeout_ms: 10000,
         what: 'the last flash message to go',
       });
-      to_dialog.push(await run.app.script(timing.PASTE_TO_DIALOG));
+      const painted = await run.app.script(timing.PASTE_TO_DIALOG);
+      to_dialog.push(painted.dialog);
+      to_preview.push(painted.preview);
       const saved = await run.app.script(timing.SAVE_TO_FLASH);
       if (!saved.text.startsWith('Saved ')) throw new Error(`the save failed: ${saved.text}`);
       to_flash.push(saved.ms);
     }
     if (!readdirSync(folder).some((name) => name.endsWith('.png'))) throw new Error('no PNG file was written');
-    return { to_dialog: median(to_dialog), to_flash: median(to_flash) };
+    return { to_dialog: median(to_dialog), to_preview: median(to_preview), to_flash: median(to_flash) };
   } finally {
     await stop_run(run);
   }
@@ -206,6 +209,7 @@ async function main() {
       const pasted = await paste_in_folder();
       const baseline = libpng_baseline_ms();
       console.log(row('Ctrl+V to save dialog painted, 4K screenshot vs libpng default encode (ms)', pasted.to_dialog, baseline, '<= 0.6', 0));
+      console.log(row('Ctrl+V to preview painted in the save dialog, 4K screenshot vs libpng default encode (ms)', pasted.to_preview, baseline, '<= 1.0', 0));
       console.log(row('Save to file written and flash shown, 4K screenshot vs libpng default encode (ms)', pasted.to_flash, baseline, '<= 0.3', 0));
     }
   } finally {

@@ -121,20 +121,31 @@ export const ARM_PASTE = `
 
 export const PASTE_TIME = 'return window.__pasted;';
 
-// Ctrl+V in the window to the save dialog painted.
+// Ctrl+V in the window to the save dialog painted, and on to its preview of the picture painted
+// (decoded and drawn; it may come a frame or more after the dialog).
 export const PASTE_TO_DIALOG = `
   ${NEXT_FRAME}
   if (document.activeElement) document.activeElement.blur();
+  const shown = (img) => img && img.complete && img.naturalWidth > 0;
+  const wait = async (ready, what, started) => {
+    while (!ready()) {
+      await new Promise((done) => requestAnimationFrame(done));
+      if (performance.now() - started > 20000) throw new Error('no ' + what);
+    }
+    await frame();
+    return performance.now() - started;
+  };
   return (async () => {
     await frame();
     const started = performance.now();
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'v', ctrlKey: true, bubbles: true, cancelable: true }));
-    while (!document.querySelector('.save-dialog')) {
-      await new Promise((done) => requestAnimationFrame(done));
-      if (performance.now() - started > 20000) throw new Error('no save dialog');
-    }
-    await frame();
-    return performance.now() - started;
+    const dialog = await wait(() => document.querySelector('.save-dialog'), 'save dialog', started);
+    const preview = await wait(
+      () => shown(document.querySelector('.image-preview-picture')),
+      'preview',
+      started,
+    );
+    return { dialog, preview };
   })();`;
 
 // Save in the open dialog to the flash message painted (no flash may be showing at the start).

@@ -44,11 +44,10 @@ const SETTINGS = `
 
 async function settings_when(app, accept, what) {
   let seen = null;
+  // Wrapped, since the dialog's absence (null) may be what is awaited.
+  const found = () => app.script(SETTINGS).then((now) => ((seen = now), accept(now) ? { now } : null));
   try {
-    return await wait_until(async () => (accept((seen = await app.script(SETTINGS))) ? seen : null), {
-      interval_ms: 50,
-      what,
-    });
+    return (await wait_until(found, { interval_ms: 50, what })).now;
   } catch {
     return assert.fail(`${what}: last seen ${JSON.stringify(seen)}`);
   }
