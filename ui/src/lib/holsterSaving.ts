@@ -22,7 +22,7 @@ export interface SavingChoices {
   quality: number;
 }
 
-export function savingChoices(holster: HolsterSaving): SavingChoices {
+export function savingChoices(holster: Partial<Holster>): SavingChoices {
   const format = holster.imageFormat ?? 'png';
   return {
     imageTemplate: holster.imageNameTemplate ?? DEFAULT_IMAGE_TEMPLATE,

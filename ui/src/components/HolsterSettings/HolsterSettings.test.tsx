@@ -99,6 +99,22 @@ describe('HolsterSettings', () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
+  it('Tab goes round the dialog and never leaves it', () => {
+    installHost();
+    render(
+      <div>
+        <button>behind</button>
+        <HolsterSettings holster={holster} onSave={vi.fn()} onClose={vi.fn()} />
+      </div>,
+    );
+    const first = field('Image name');
+    expect(document.activeElement).toBe(first);
+    fireEvent.keyDown(first, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement?.textContent).toBe('Save');
+    fireEvent.keyDown(document.activeElement as Element, { key: 'Tab' });
+    expect(document.activeElement).toBe(first);
+  });
+
   it('PNG has no quality to set', () => {
     installHost();
     open();

@@ -16,6 +16,7 @@ import {
   storedSaving,
 } from '../../lib/holsterSaving';
 import type { SavingChoices } from '../../lib/holsterSaving';
+import { cycleFocus } from '../../lib/focusCycle';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import type { Holster, HolsterSaving, ImageFormat } from '../../state/types';
 import '../SaveDialog/SaveDialog.css';
@@ -28,6 +29,10 @@ export interface HolsterSettingsProps {
 }
 
 const DATE_PART = /\{(YYYY|YY|MM|DD)\}/;
+const CONTROLS = 'input:not([disabled]), select, button';
+
+// A name left empty goes back to the default.
+const orDefault = (typed: string, fallback: string) => (typed.trim() === '' ? fallback : typed);
 
 // What the host makes of a template now, or why it refuses it.
 type Example = { name: string } | { error: string } | null;
@@ -52,7 +57,13 @@ function useExample(path: string, template: string, width: number, daily: boolea
   return example;
 }
 
-function ExampleLine({ label, example, extension }: { label: string; example: Example; extension: string }) {
+interface ExampleLineProps {
+  label: string;
+  example: Example;
+  extension: string;
+}
+
+function ExampleLine({ label, example, extension }: ExampleLineProps) {
   if (example === null) return <p class="holster-settings-example">&nbsp;</p>;
   if ('error' in example) {
     return (
@@ -95,8 +106,8 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
   const cardRef = useRef<HTMLDivElement>(null);
   const change = (part: Partial<SavingChoices>) => setChoices((now) => ({ ...now, ...part }));
 
-  const imageTemplate = choices.imageTemplate.trim() === '' ? DEFAULT_IMAGE_TEMPLATE : choices.imageTemplate;
-  const noteTemplate = choices.noteTemplate.trim() === '' ? DEFAULT_NOTE_TEMPLATE : choices.noteTemplate;
+  const imageTemplate = orDefault(choices.imageTemplate, DEFAULT_IMAGE_TEMPLATE);
+  const noteTemplate = orDefault(choices.noteTemplate, DEFAULT_NOTE_TEMPLATE);
   const hasDate = DATE_PART.test(imageTemplate) || DATE_PART.test(noteTemplate);
   const daily = choices.restartsDaily && hasDate;
   const imageExample = useExample(holster.path, imageTemplate, choices.counterWidth, daily);
@@ -121,6 +132,8 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
     if (event.key === 'Escape') {
       event.preventDefault();
       onClose();
+    } else if (event.key === 'Tab') {
+      cycleFocus(event, cardRef.current, CONTROLS);
     } else if (isCommitEnter(event) && event.target instanceof HTMLInputElement) {
       event.preventDefault();
       save();
@@ -165,7 +178,8 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
           />
           <ExampleLine label="Note name" example={noteExample} extension=".txt" />
           <p class="holster-settings-help">
-            {'{YYYY} {YY} {MM} {DD} {hh} {mm} {ss}: date and time. {n}: a counter that goes on from the files in the folder.'}
+            {'{YYYY} {YY} {MM} {DD} {hh} {mm} {ss}: date and time. ' +
+              '{n}: a counter that goes on from the files in the folder.'}
           </p>
           <label class="holster-settings-row">
             <span class="holster-settings-label">Counter digits</span>

@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { cycleFocus } from '../../lib/focusCycle';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
 import { ImagePreview } from '../ImagePreview/ImagePreview';
@@ -84,16 +85,6 @@ export function SaveDialog({
     if (trimmed !== '' && !saving) onConfirm(trimmed, onExisting);
   };
 
-  const cycleFocus = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
-    const controls = [...(cardRef.current?.querySelectorAll<HTMLElement>(FOCUSABLE) ?? [])];
-    if (controls.length === 0) return;
-    const at = controls.indexOf(document.activeElement as HTMLElement);
-    const step = event.shiftKey ? -1 : 1;
-    const next = at < 0 ? 0 : (at + step + controls.length) % controls.length;
-    event.preventDefault();
-    controls[next].focus();
-  };
-
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
     // The window's shortcuts (Ctrl+V above all) must never see keys pressed in the dialog.
     event.stopPropagation();
@@ -102,7 +93,7 @@ export function SaveDialog({
       event.preventDefault();
       onCancel();
     } else if (event.key === 'Tab') {
-      cycleFocus(event);
+      cycleFocus(event, cardRef.current, FOCUSABLE);
     } else if (isCommitEnter(event) && event.target === inputRef.current) {
       event.preventDefault();
       confirm();
