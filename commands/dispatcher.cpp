@@ -14,6 +14,7 @@
 #include "commands/folder_names.h"
 #include "commands/format_save.h"
 #include "commands/name_template.h"
+#include "commands/pasted_pixels.h"
 #include "commands/save_commands.h"
 #include "commands/window_commands.h"
 #include "shell/json_text.h"
@@ -120,7 +121,8 @@ void run_exclusive_save(Command command, ArgumentReader& reader, Invocation& inv
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
 
-Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json) {
+Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json,
+                                      PastedPixels& pasted) {
   constexpr std::string_view name = "save_image_as";
   auto args = reader.read_strings(name, args_json, kImageAsKeys);
   if (!args) return make_error(args.error());
@@ -135,15 +137,15 @@ Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string&
   Result<std::vector<std::uint8_t>> decoded = base64_decode(values[2]);
   if (!decoded) return make_error(decoded.error());
   Result<std::vector<std::uint8_t>> bytes =
-      convert_png(std::move(decoded).value(), *format, static_cast<int>(*quality));
+      convert_png(std::move(decoded).value(), *format, static_cast<int>(*quality), &pasted);
   if (!bytes) return make_error(bytes.error());
   return save_exclusive(values[0], values[1], image_extension(*format, values[1]), *bytes,
                         *on_existing);
 }
 
 // An image saved in the holster's format; answers as the exclusive saves do.
-void run_save_image_as(ArgumentReader& reader, Invocation& invocation) {
-  Result<ExclusiveSaveOutcome> outcome = image_as(reader, invocation.args_json);
+void run_save_image_as(ArgumentReader& reader, PastedPixels& pasted, Invocation& invocation) {
+  Result<ExclusiveSaveOutcome> outcome = image_as(reader, invocation.args_json, pasted);
   if (!outcome) return invocation.responder.reject(outcome.error());
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
@@ -195,12 +197,12 @@ void run_folder_command(const CommandName& entry, ArgumentReader& reader,
 }
 
 void run(const CommandName& entry, ArgumentReader& reader, const CommandServices& services,
-         Invocation& invocation) {
+         const std::shared_ptr<PastedPixels>& pasted, Invocation& invocation) {
   switch (entry.command) {
     case Command::GetClipboardImage:
       return get_clipboard_image(services.clipboard, invocation.responder);
     case Command::TakeClipboardImage:
-      return take_clipboard_image(services.clipboard, invocation.responder);
+      return take_clipboard_image(services.clipboard, invocation.responder, pasted);
     case Command::MinimizeWindow:
       return run_window_command(WindowAction::Minimize, invocation.window,
                                 services.post_to_main_loop, invocation.responder);
@@ -208,13 +210,17 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
       return run_window_command(WindowAction::Close, invocation.window, services.post_to_main_loop,
                                 invocation.responder);
     case Command::SaveTextToFolder:
+      return run_save(entry.command, reader, invocation);
     case Command::SaveImageToFolder:
+      pasted->forget();  // a PNG save needs no pixels; they are not kept for nothing
       return run_save(entry.command, reader, invocation);
     case Command::SaveTextExclusive:
+      return run_exclusive_save(entry.command, reader, invocation);
     case Command::SaveImageExclusive:
+      pasted->forget();
       return run_exclusive_save(entry.command, reader, invocation);
     case Command::SaveImageAs:
-      return run_save_image_as(reader, invocation);
+      return run_save_image_as(reader, *pasted, invocation);
     case Command::NextFileName:
       return run_next_file_name(reader, invocation);
     case Command::OpenInExplorer:
@@ -227,13 +233,15 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(CommandServices services)
-    : services_(std::move(services)), arguments_(std::make_shared<ArgumentReader>()) {}
+    : services_(std::move(services)),
+      arguments_(std::make_shared<ArgumentReader>()),
+      pasted_(std::make_shared<PastedPixels>()) {}
 
 bool CommandDispatcher::dispatch(Invocation& invocation) {
   const CommandName* entry = find_command(invocation.command);
   if (entry == nullptr) return false;
   try {
-    run(*entry, *arguments_, services_, invocation);
+    run(*entry, *arguments_, services_, pasted_, invocation);
   } catch (const std::exception& e) {
     // Out of memory on a huge argument, say: this call fails, the program goes on.
     invocation.responder.reject("The command " + std::string(entry->name) + " failed: " + e.what());

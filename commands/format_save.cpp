@@ -25,12 +25,24 @@ std::string_view image_extension(ImageFormat format, std::string_view name) {
   return ".png";
 }
 
-Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat format,
-                                              int quality) {
-  if (format == ImageFormat::Png) return png;
-  if (quality < 1 || quality > 100) return make_error("The quality must be 1 to 100");
+namespace {
+
+Result<RgbaImage> pixels_of(const std::vector<std::uint8_t>& png, PastedPixels* pasted) {
+  std::optional<RgbaImage> kept = pasted ? pasted->take_for(png) : std::nullopt;
+  if (kept) return std::move(*kept);
   Result<RgbaImage> image = decode_png_rgba8(png);
   if (!image) return make_error("The image cannot be read: " + image.error());
+  return image;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat format,
+                                              int quality, PastedPixels* pasted) {
+  if (format == ImageFormat::Png) return png;
+  if (quality < 1 || quality > 100) return make_error("The quality must be 1 to 100");
+  Result<RgbaImage> image = pixels_of(png, pasted);
+  if (!image) return make_error(image.error());
   png = {};  // the file is no longer needed while the pixels are encoded
   if (format == ImageFormat::Jpeg) {
     return encode_jpeg_rgba8(image->width, image->height, image->pixels, quality);

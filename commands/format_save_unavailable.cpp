@@ -17,7 +17,8 @@ std::string_view image_extension(ImageFormat, std::string_view) {
 }
 
 // The Windows build has no JPEG or WebP encoder yet; only PNG, as it came.
-Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat, int) {
+Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat, int,
+                                              PastedPixels*) {
   return png;
 }
 

@@ -1,9 +1,11 @@
 // Prints the figures of saving the 4K photo fixture as JPEG (quality 90) and WebP (quality 80) as
 // markdown table rows: | figure | value | baseline | ratio | target |
 // The baseline is the Debian tool of each format run on the same pixels (a PPM file) at the same
-// quality, timed as a whole process, in the same run. Ours is the save from the pasted pixels:
-// encoding and writing the file under a free name. A third row per format adds what the save
-// command does before that with the page's PNG (base64 and PNG decoding), for reference.
+// quality, timed as a whole process, in the same run. Rows per format:
+// - the save from the pasted pixels: encoding and writing the file under a free name;
+// - the whole save_image_as command as the page calls it right after a paste: reading its
+//   arguments, base64 decoding, taking the pasted pixels at hand, encoding and writing;
+// - the same command for a PNG that was not just pasted, which must be decoded first.
 
 #include <spawn.h>
 #include <stdlib.h>
@@ -23,8 +25,10 @@
 #include "codec/base64.h"
 #include "codec/lossy_encoders.h"
 #include "codec/png_decoder.h"
+#include "commands/dispatcher.h"
 #include "commands/exclusive_save.h"
-#include "commands/format_save.h"
+#include "platform/clipboard_png.h"
+#include "shell/invocation.h"
 
 extern char** environ;
 
@@ -32,16 +36,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
 
-double median_ms(int runs, const std::function<bool()>& work) {
+double elapsed_ms(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The median of `runs` timings of `work`; `prepare` runs untimed before each.
+double median_ms(
+    const std::function<bool()>& work, const std::function<bool()>& prepare = [] { return true; }) {
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRuns; ++i) {
+    if (!prepare()) return -1;
+    const auto start = Clock::now();
     if (!work()) return -1;
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    times.push_back(elapsed_ms(start));
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -82,23 +92,45 @@ bool write_ppm(const fs::path& file, const kelvarn::RgbaImage& image) {
   return static_cast<bool>(out);
 }
 
-struct Format {
-  const char* label;
-  kelvarn::ImageFormat format;
-  int quality;
-  const char* extension;
-  std::function<std::vector<std::string>(const fs::path& in, const fs::path& out)> tool;
+// The fixture as the X clipboard's owner would offer it, read as the program reads it.
+class FixtureReader final : public kelvarn::ClipboardReader {
+ public:
+  explicit FixtureReader(const Bytes& png) : png_(png) {}
+  void read_image(std::function<void(kelvarn::Result<kelvarn::ClipboardImage>)> done) override {
+    done(kelvarn::read_clipboard_png(png_));
+  }
+
+ private:
+  const Bytes& png_;
 };
 
-bool save_file(const fs::path& folder, const char* extension, const kelvarn::Result<Bytes>& file) {
-  if (!file) {
-    std::fprintf(stderr, "encoding failed: %s\n", file.error().c_str());
-    return false;
-  }
-  auto saved = kelvarn::save_exclusive(folder.string(), "photo", extension, *file,
-                                       kelvarn::OnExisting::KeepBoth);
-  if (!saved) std::fprintf(stderr, "saving failed: %s\n", saved.error().c_str());
-  return static_cast<bool>(saved);
+bool dispatch(kelvarn::CommandDispatcher& dispatcher, const char* command, std::string args) {
+  bool ok = false;
+  kelvarn::Invocation invocation;
+  invocation.command = command;
+  invocation.args_json = std::move(args);
+  invocation.responder = kelvarn::Responder([&](kelvarn::Reply reply) {
+    ok = reply.ok;
+    if (!ok) std::fprintf(stderr, "%s: %s\n", command, reply.body.c_str());
+  });
+  dispatcher.dispatch(invocation);
+  return ok;
+}
+
+struct Format {
+  const char* label;
+  const char* name;  // as the command takes it
+  int quality;
+  const char* extension;
+  const char* tool;
+  std::function<std::vector<std::string>(const fs::path& in, const fs::path& out)> tool_args;
+  std::function<kelvarn::Result<Bytes>(const kelvarn::RgbaImage& image, int quality)> encode;
+};
+
+std::uintmax_t size_of(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : size;
 }
 
 }  // namespace
@@ -107,12 +139,17 @@ int main(int argc, char** argv) {
   const std::string fixtures = argc > 1 ? argv[1] : KELVARN_FIXTURES_DIR;
   std::ifstream in(fixtures + "/photo-3840x2160.png", std::ios::binary);
   const Bytes png((std::istreambuf_iterator<char>(in)), {});
-  auto image = kelvarn::decode_png_rgba8(png);
-  if (!image) {
-    std::fprintf(stderr, "cannot read the photo fixture in %s\n", fixtures.c_str());
+  auto taken = kelvarn::read_clipboard_png(png);
+  if (!taken || taken->png.empty()) {
+    std::fprintf(stderr, "cannot take the photo fixture in %s as a clipboard PNG\n",
+                 fixtures.c_str());
     return 1;
   }
-  const std::string base64 = kelvarn::base64_encode(png);
+  const kelvarn::RgbaImage& image = *taken;
+  // The page's copy of the pasted image: the file the clipboard's read keeps.
+  const std::string base64 = kelvarn::base64_encode(taken->png);
+  FixtureReader reader(png);
+  kelvarn::CommandDispatcher dispatcher(kelvarn::CommandServices{&reader, nullptr, {}});
 
   char pattern[] = "/tmp/kelvarn-bench-formats-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -120,55 +157,62 @@ int main(int argc, char** argv) {
   const fs::path ppm = work / "photo.ppm";
   const fs::path ours = work / "ours";
   fs::create_directory(ours);
-  if (!write_ppm(ppm, *image)) return 1;
+  if (!write_ppm(ppm, image)) return 1;
 
   const Format formats[] = {
-      {"JPEG quality 90", kelvarn::ImageFormat::Jpeg, 90, ".jpg",
+      {"JPEG quality 90", "jpeg", 90, ".jpg", "cjpeg",
        [](const fs::path& from, const fs::path& to) {
          return std::vector<std::string>{"cjpeg",    "-quality",  "90",
                                          "-outfile", to.string(), from.string()};
+       },
+       [](const kelvarn::RgbaImage& i, int q) {
+         return kelvarn::encode_jpeg_rgba8(i.width, i.height, i.pixels, q);
        }},
-      {"WebP quality 80", kelvarn::ImageFormat::Webp, 80, ".webp",
+      {"WebP quality 80", "webp", 80, ".webp", "cwebp",
        [](const fs::path& from, const fs::path& to) {
          return std::vector<std::string>{"cwebp",       "-quiet", "-q",       "80",
                                          from.string(), "-o",     to.string()};
+       },
+       [](const kelvarn::RgbaImage& i, int q) {
+         return kelvarn::encode_webp_rgba8(i.width, i.height, i.pixels, q);
        }},
   };
   std::printf("| figure | value | baseline | ratio | target |\n|---|---|---|---|---|\n");
   bool ok = true;
   for (const Format& f : formats) {
-    const bool jpeg = f.format == kelvarn::ImageFormat::Jpeg;
     const fs::path tool_out = work / (std::string("tool") + f.extension);
-    const double tool = median_ms(kRuns, [&] { return run_tool(f.tool(ppm, tool_out)); });
-    const double save = median_ms(kRuns, [&] {
-      auto file =
-          jpeg ? kelvarn::encode_jpeg_rgba8(image->width, image->height, image->pixels, f.quality)
-               : kelvarn::encode_webp_rgba8(image->width, image->height, image->pixels, f.quality);
-      return save_file(ours, f.extension, file);
+    const double tool = median_ms([&] { return run_tool(f.tool_args(ppm, tool_out)); });
+    const double save = median_ms([&] {
+      kelvarn::Result<Bytes> file = f.encode(image, f.quality);
+      if (!file) return false;
+      return static_cast<bool>(kelvarn::save_exclusive(ours.string(), "photo", f.extension, *file,
+                                                       kelvarn::OnExisting::KeepBoth));
     });
-    const double command = median_ms(kRuns, [&] {
-      auto decoded = kelvarn::base64_decode(base64);
-      if (!decoded) return false;
-      return save_file(ours, f.extension,
-                       kelvarn::convert_png(std::move(decoded).value(), f.format, f.quality));
-    });
-    if (tool < 0 || save < 0 || command < 0) {
+    const std::string args = "{\"folderPath\":\"" + ours.string() +
+                             "\",\"filename\":\"photo\",\"onExisting\":\"keepBoth\",\"format\":\"" +
+                             f.name + "\",\"quality\":" + std::to_string(f.quality) +
+                             ",\"base64Data\":\"" + base64 + "\"}";
+    // Each timed save follows a paste, as a user's does.
+    const double pasted =
+        median_ms([&] { return dispatch(dispatcher, "save_image_as", args); },
+                  [&] { return dispatch(dispatcher, "take_clipboard_image", "{}"); });
+    const double unpasted = median_ms([&] { return dispatch(dispatcher, "save_image_as", args); });
+    if (tool < 0 || save < 0 || pasted < 0 || unpasted < 0) {
       ok = false;
       continue;
     }
-    const std::string tool_name = jpeg ? "cjpeg" : "cwebp";
-    row(std::string("save as ") + f.label + ", 4K photo pixels vs " + tool_name, save, tool,
+    const std::string versus = std::string(", 4K photo vs ") + f.tool;
+    row(std::string("save as ") + f.label + " from the pasted pixels" + versus, save, tool,
         "<= 1.2");
-    row(std::string("save as ") + f.label +
-            " from the pasted PNG (base64, PNG decode), 4K photo vs " + tool_name,
-        command, tool, "-");
-    std::printf(
-        "| file size, %s, 4K photo (vs %s) | %ju bytes | %ju bytes | %.2f | - |\n", f.label,
-        tool_name.c_str(),
-        static_cast<std::uintmax_t>(fs::file_size(ours / (std::string("photo") + f.extension))),
-        static_cast<std::uintmax_t>(fs::file_size(tool_out)),
-        double(fs::file_size(ours / (std::string("photo") + f.extension))) /
-            double(fs::file_size(tool_out)));
+    row(std::string("save_image_as ") + f.label + " right after Ctrl+V" + versus, pasted, tool,
+        "<= 1.2");
+    row(std::string("save_image_as ") + f.label + " of a PNG not just pasted" + versus, unpasted,
+        tool, "-");
+    const std::uintmax_t our_size = size_of(ours / (std::string("photo") + f.extension));
+    const std::uintmax_t tool_size = size_of(tool_out);
+    std::printf("| file size, %s, 4K photo (vs %s) | %ju bytes | %ju bytes | %.2f | - |\n", f.label,
+                f.tool, our_size, tool_size,
+                tool_size == 0 ? 0.0 : double(our_size) / double(tool_size));
   }
   std::error_code ignored;
   fs::remove_all(work, ignored);
