@@ -152,4 +152,15 @@ runs_test("a holster's name template and format are followed by every save, acro
       ['inv-0007.jpg', 'inv-0041.png', 'inv-0042.jpg', 'inv-0050.webp', 'inv-0051.webp', 'invoice-0900.png'],
     );
   });
+
+  await t.test('quick save takes the same name and format, and a note its own name', async () => {
+    await press_keys(app.display, 'ctrl+alt+v');
+    await view_when(app, (v) => v.flash?.startsWith('Saved inv-0052.webp'), 'the quick save of the image');
+    assert.equal(await identify(path.join(folder, 'inv-0052.webp')), 'WEBP 64x48');
+    await clip.hold_text('a note');
+    await press_keys(app.display, 'ctrl+alt+v');
+    const year = new Date().getFullYear();
+    await view_when(app, (v) => v.flash?.startsWith(`Saved memo ${year}-0001.txt`), 'the quick save of the note');
+    assert.equal(readFileSync(path.join(folder, `memo ${year}-0001.txt`), 'utf8'), 'a note');
+  });
 });
