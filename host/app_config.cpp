@@ -17,7 +17,7 @@ struct PluginGrants {
 
 // The core plug-ins' default sets, plus the few window, dialog and store operations the
 // interface needs, and the host's settings. Nothing else is granted.
-const std::array<PluginGrants, 13> kGrants{{
+const std::array<PluginGrants, 14> kGrants{{
     {"app",
      {"version", "name", "identifier", "bundle_type", "register_listener", "remove_listener",
       "shell_version"}},
@@ -90,6 +90,7 @@ const std::array<PluginGrants, 13> kGrants{{
       "start_dragging"}},
     {"dialog", {"open"}},
     {"quick_save", {"save", "listen", "shortcut", "set_shortcut"}},
+    {"paste", {"read", "save", "forget", "drag_file"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",
       "keep_before_repair"}},

@@ -23,12 +23,14 @@
 #include "platform/linux/gtk_clipboard_reader.h"
 #include "platform/linux/x11_global_shortcut.h"
 #include "platform/single_instance.h"
+#include "quicksave/paste_plugin.h"
 #include "quicksave/quick_save_plugin.h"
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/gtk_app_runner.h"
 #include "shell/gtk/gtk_file_picker.h"
+#include "shell/gtk/item_drops.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/toolkit.h"
 #include "shell/plugins/app/app_plugin.h"
@@ -76,12 +78,28 @@ void add_desktop_settings(kelvarn::SettingsService& settings) {
   });
 }
 
+// Drops from other programs reach the page as held items; files dragged out start there.
+void take_drops(kelvarn::Window& window, kelvarn::PastePlugin& paste) {
+  paste.attach(&window);
+  kelvarn::gtk::take_item_drops(
+      window,
+      kelvarn::gtk::ItemDropHandlers{
+          [&paste](std::optional<kelvarn::gtk::DropPosition> at) {
+            if (!at) return paste.drop_over(std::nullopt);
+            paste.drop_over(kelvarn::PastePoint{at->x, at->y});
+          },
+          [&paste](kelvarn::gtk::DropPosition at, kelvarn::Result<kelvarn::ClipboardItem> item) {
+            paste.dropped(kelvarn::PastePoint{at.x, at.y}, std::move(item));
+          }});
+}
+
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
                             kelvarn::SettingsService& settings,
-                            kelvarn::QuickSavePlugin& quick_save) {
+                            kelvarn::QuickSavePlugin& quick_save, kelvarn::PastePlugin& paste) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
   quick_save.attach(main_window, settings.current().quick_save_shortcut);
+  take_drops(*main_window, paste);
   kelvarn::restore_window_state(*main_window);
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
@@ -149,6 +167,16 @@ int main(int argc, char** argv) {
       &clipboard_reader, &notifier, &shortcut,
       [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
+  // The window exists only once the app is built; the file drag asks for it then.
+  kelvarn::Window* drag_window = nullptr;
+  auto paste = std::make_unique<kelvarn::PastePlugin>(
+      kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop,
+                             [&drag_window](const std::string& path) -> kelvarn::Result<void> {
+                               if (drag_window == nullptr)
+                                 return kelvarn::make_error("There is no window");
+                               return kelvarn::gtk::drag_file_out(*drag_window, path);
+                             }});
+  kelvarn::PastePlugin& paste_ref = *paste;
 
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
@@ -158,11 +186,13 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
       .plugin(std::move(quick_save))
+      .plugin(std::move(paste))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance, &settings, &quick_save_ref](kelvarn::App& app) {
-        return setup(app, *instance, settings, quick_save_ref);
+      .setup([&instance, &settings, &quick_save_ref, &paste_ref, &drag_window](kelvarn::App& app) {
+        drag_window = app.window("main");
+        return setup(app, *instance, settings, quick_save_ref, paste_ref);
       });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());

@@ -19,26 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kStep = std::size_t{8} << 20;  // progress is reported between steps
 
-std::string base_name(const std::string& path) {
-  fs::path p(path);
-  if (!p.has_filename()) p = p.parent_path();
-  return p.filename().string();
-}
-
-std::uint64_t tree_size(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (error) return 0;
-  if (fs::is_regular_file(status)) return fs::file_size(path, error);
-  if (!fs::is_directory(status)) return 0;
-  std::uint64_t total = 0;
-  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file(error) && !it->is_symlink(error)) total += it->file_size(error);
-  }
-  return total;
-}
-
 class Copier {
  public:
   Copier(const CopyOptions& options, std::uint64_t total) : options_(options) {
@@ -164,6 +144,26 @@ bool holds(const std::string& source, const std::string& folder) {
 
 }  // namespace
 
+std::string entry_name(const std::string& path) {
+  fs::path p(path);
+  if (!p.has_filename()) p = p.parent_path();
+  return p.filename().string();
+}
+
+std::uint64_t tree_size(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error) return 0;
+  if (fs::is_regular_file(status)) return fs::file_size(path, error);
+  if (!fs::is_directory(status)) return 0;
+  std::uint64_t total = 0;
+  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file(error) && !it->is_symlink(error)) total += it->file_size(error);
+  }
+  return total;
+}
+
 CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std::string& folder,
                              const CopyOptions& options) {
   std::uint64_t total = 0;
@@ -171,7 +171,7 @@ CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std:
   Copier copier(options, total);
   CopyOutcome outcome;
   for (const std::string& source : sources) {
-    const std::string name = base_name(source);
+    const std::string name = entry_name(source);
     std::vector<std::string> problems;
     Result<std::string> copied = name.empty() ? make_error("it has no name of its own")
                                  : holds(source, folder)

@@ -28,6 +28,13 @@ struct CopyOptions {
   const std::atomic<bool>* cancelled = nullptr;
 };
 
+// The name a source is copied under: its last path part ("/a/b/" gives "b").
+std::string entry_name(const std::string& path);
+
+// The bytes a copy of the source would write: a file's size, a folder's files together, a link
+// nothing. Unreadable parts count as nothing.
+std::uint64_t tree_size(const std::string& path);
+
 // Copies each source (a file, a folder with its contents, or a symbolic link as a link) into
 // folder under its own name. Runs on the calling thread.
 CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std::string& folder,

@@ -1,15 +1,14 @@
 #include "quicksave/quick_save_plugin.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/clipboard_reader.h"
 #include "platform/global_shortcut.h"
 #include "platform/notifier.h"
+#include "quicksave/background_save.h"
 #include "quicksave/item_saver.h"
+#include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
 #include "shell/json_text.h"
 #include "shell/plugin_args.h"
@@ -29,77 +28,12 @@ struct QuickSavePlugin::State {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using StatePtr = std::shared_ptr<QuickSavePlugin::State>;
 
-// Copies shorter than this finish before a progress bar would be worth drawing.
-constexpr auto kProgressDelay = std::chrono::seconds(1);
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-
-struct Request {
-  SaveDestination where;
-  std::string holster;
-};
-
-// The holster's image format, when the page sends one; without it the image stays a PNG.
-Result<void> read_image_format(const PluginArgs& args, SaveDestination& where) {
-  Result<std::optional<std::string>> format = args.optional_string("imageFormat");
-  if (!format) return make_error(format.error());
-  if (!*format) return success();
-  Result<ImageFormat> parsed = parse_image_format(**format);
-  if (!parsed) return make_error(parsed.error());
-  Result<double> quality = args.number("imageQuality");
-  if (!quality) return make_error(quality.error());
-  if (!(*quality >= 1 && *quality <= 100) || *quality != static_cast<int>(*quality)) {
-    return make_error("The quality must be 1 to 100");
-  }
-  where.image_format = *parsed;
-  where.image_quality = static_cast<int>(*quality);
-  return success();
-}
-
-Result<Request> read_request(const Invocation& invocation) {
+Result<SaveRequest> read_request(const Invocation& invocation) {
   Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
   if (!args) return make_error(args.error());
-  Request request;
-  for (auto [key, target] :
-       {std::pair{"folderPath", &request.where.folder}, std::pair{"holsterName", &request.holster},
-        std::pair{"imageName", &request.where.image_name},
-        std::pair{"noteName", &request.where.note_name}}) {
-    Result<std::string> value = args->string(key);
-    if (!value) return make_error(value.error());
-    *target = std::move(value).value();
-  }
-  if (Result<void> format = read_image_format(*args, request.where); !format) {
-    return make_error(format.error());
-  }
-  return request;
-}
-
-std::string json_strings(const std::vector<std::string>& texts) {
-  std::vector<std::string> items;
-  items.reserve(texts.size());
-  for (const std::string& text : texts) items.push_back(json_quote(text));
-  return json_array(items);
-}
-
-std::string kind_name(SavedKind kind) {
-  switch (kind) {
-    case SavedKind::Image:
-      return "image";
-    case SavedKind::Text:
-      return "text";
-    case SavedKind::Files:
-      return "files";
-  }
-  return "image";
-}
-
-std::string saved_json(const SavedItem& saved, const std::string& message) {
-  return "{\"kind\":" + json_quote(kind_name(saved.kind)) +
-         ",\"names\":" + json_strings(saved.names) +
-         ",\"failures\":" + json_strings(saved.failures) + ",\"message\":" + json_quote(message) +
-         "}";
+  return read_save_request(*args);
 }
 
 std::string shortcut_json(const QuickSavePlugin::State& state) {
@@ -111,28 +45,11 @@ std::string shortcut_json(const QuickSavePlugin::State& state) {
          ",\"error\":" + (error.empty() ? std::string("null") : json_quote(error)) + "}";
 }
 
-// Progress from the copying thread, thinned out and handed to the main loop for the page.
-CopyOptions progress_reporter(const StatePtr& state) {
-  struct Pace {
-    Clock::time_point started = Clock::now();
-    Clock::time_point last{};
-  };
-  auto pace = std::make_shared<Pace>();
-  CopyOptions options;
-  options.on_progress = [state, pace](const CopyProgress& progress) {
-    const Clock::time_point now = Clock::now();
-    if (now - pace->started < kProgressDelay || now - pace->last < kProgressInterval) return;
-    pace->last = now;
-    const std::string detail = "{\"bytesDone\":" + std::to_string(progress.bytes_done) +
-                               ",\"bytesTotal\":" + std::to_string(progress.bytes_total) + "}";
-    state->services.post_to_main_loop([state, detail] {
-      if (state->window) state->window->send_page_event("kelvarn:quick-save-progress", detail);
-    });
-  };
-  return options;
+BackgroundSave background(const StatePtr& state) {
+  return BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }};
 }
 
-void finish(const StatePtr& state, const Request& request, Result<SavedItem> saved,
+void finish(const StatePtr& state, const SaveRequest& request, Result<SavedItem> saved,
             Responder responder) {
   if (!saved) return responder.reject(saved.error());
   const std::string message = saved_message(*saved, request.holster);
@@ -148,26 +65,18 @@ void finish(const StatePtr& state, const Request& request, Result<SavedItem> sav
   }
 }
 
-// The clipboard is read on the main loop; writing and copying happen on a thread of their own,
-// so that a large copy never holds up the panel.
-void save(const StatePtr& state, Request request, Responder responder) {
+// The clipboard is read on the main loop; writing and copying happen on a thread of their own.
+void save(const StatePtr& state, SaveRequest request, Responder responder) {
   if (state->services.clipboard == nullptr) return responder.reject("There is no clipboard");
   state->services.clipboard->read_item(
       [state, request = std::move(request), responder](Result<ClipboardItem> item) mutable {
         if (!item) return responder.reject(item.error());
-        std::thread([state, request = std::move(request), responder,
-                     item = std::move(item).value()]() mutable {
-          Result<SavedItem> saved = make_error("The save did not run");
-          try {
-            saved = save_clipboard_item(item, request.where, progress_reporter(state));
-          } catch (const std::exception& e) {
-            saved = make_error(std::string("The save failed: ") + e.what());
-          }
-          state->services.post_to_main_loop(
-              [state, request = std::move(request), responder, saved = std::move(saved)]() mutable {
-                finish(state, request, std::move(saved), responder);
-              });
-        }).detach();
+        SaveDestination where = request.where;
+        save_in_background(
+            background(state), std::move(item).value(), std::move(where),
+            [state, request = std::move(request), responder](Result<SavedItem> saved) mutable {
+              finish(state, request, std::move(saved), responder);
+            });
       });
 }
 
@@ -225,7 +134,7 @@ void QuickSavePlugin::on_exit() {
 
 void QuickSavePlugin::invoke(std::string_view operation, Invocation invocation) {
   if (operation == "save") {
-    Result<Request> request = read_request(invocation);
+    Result<SaveRequest> request = read_request(invocation);
     if (!request) return invocation.responder.reject(request.error());
     return save(state_, std::move(request).value(), invocation.responder);
   }

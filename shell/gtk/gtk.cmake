@@ -12,6 +12,7 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gtk_app_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_file_picker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_shell_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/item_drops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_close_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_bridge.cpp
@@ -20,4 +21,4 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window_icon.cpp)
 target_link_libraries(kelvarn_shell_gtk
   PUBLIC kelvarn_shell_core kelvarn_shell_plugins
-  PRIVATE PkgConfig::WEBKITGTK)
+  PRIVATE kelvarn_clipboard_decode PkgConfig::WEBKITGTK)

@@ -28,6 +28,8 @@ class GtkShellWindow final : public ShellWindow {
 
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return web_view_; }
+  // The last button press the web view received (null before the first), as the page saw it.
+  const GdkEvent* last_press() const { return last_press_.get(); }
   void show();
   // Keeps the window above others (the window manager's "always on top").
   void set_keep_above(bool above);

@@ -1,0 +1,87 @@
+#include "quicksave/background_save.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "shell/json_text.h"
+#include "shell/window.h"
+
+namespace kelvarn {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Copies shorter than this finish before a progress bar would be worth drawing.
+constexpr auto kProgressDelay = std::chrono::seconds(1);
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+std::string json_strings(const std::vector<std::string>& texts) {
+  std::vector<std::string> items;
+  items.reserve(texts.size());
+  for (const std::string& text : texts) items.push_back(json_quote(text));
+  return json_array(items);
+}
+
+std::string kind_name(SavedKind kind) {
+  switch (kind) {
+    case SavedKind::Image:
+      return "image";
+    case SavedKind::Text:
+      return "text";
+    case SavedKind::Files:
+      return "files";
+  }
+  return "image";
+}
+
+// Progress from the copying thread, thinned out and handed to the main loop for the page.
+CopyOptions progress_reporter(const BackgroundSave& run) {
+  struct Pace {
+    Clock::time_point started = Clock::now();
+    Clock::time_point last{};
+  };
+  auto pace = std::make_shared<Pace>();
+  CopyOptions options;
+  options.on_progress = [run, pace](const CopyProgress& progress) {
+    const Clock::time_point now = Clock::now();
+    if (now - pace->started < kProgressDelay || now - pace->last < kProgressInterval) return;
+    pace->last = now;
+    const std::string detail = "{\"bytesDone\":" + std::to_string(progress.bytes_done) +
+                               ",\"bytesTotal\":" + std::to_string(progress.bytes_total) + "}";
+    run.post_to_main_loop([run, detail] {
+      Window* window = run.window ? run.window() : nullptr;
+      if (window) window->send_page_event(kCopyProgressEvent, detail);
+    });
+  };
+  return options;
+}
+
+}  // namespace
+
+std::string saved_json(const SavedItem& saved, const std::string& message) {
+  return "{\"kind\":" + json_quote(kind_name(saved.kind)) +
+         ",\"names\":" + json_strings(saved.names) +
+         ",\"failures\":" + json_strings(saved.failures) + ",\"message\":" + json_quote(message) +
+         "}";
+}
+
+void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
+                        std::function<void(Result<SavedItem>)> done) {
+  std::thread([run, item = std::move(item), where = std::move(where),
+               done = std::move(done)]() mutable {
+    Result<SavedItem> saved = make_error("The save did not run");
+    try {
+      saved = save_clipboard_item(item, where, progress_reporter(run));
+    } catch (const std::exception& e) {
+      saved = make_error(std::string("The save failed: ") + e.what());
+    }
+    run.post_to_main_loop(
+        [done = std::move(done), saved = std::move(saved)]() mutable { done(std::move(saved)); });
+  }).detach();
+}
+
+}  // namespace kelvarn

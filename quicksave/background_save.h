@@ -1,0 +1,36 @@
+#pragma once
+
+// Saving the one item into a folder on a thread of its own, so that a large copy never holds up
+// the panel; shared by every way an item comes in (the shortcut, Ctrl+V, a drop).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "platform/clipboard_item.h"
+#include "quicksave/item_saver.h"
+
+namespace kelvarn {
+
+class Window;
+
+// The page event that tells how far a long copy has come: {bytesDone, bytesTotal}.
+inline constexpr std::string_view kCopyProgressEvent = "kelvarn:quick-save-progress";
+
+using PostToMainLoop = std::function<void(std::function<void()>)>;
+
+struct BackgroundSave {
+  PostToMainLoop post_to_main_loop;
+  // Asked on the main loop each time progress is to be shown; null: nobody to tell.
+  std::function<Window*()> window;
+};
+
+// Saves item on a new thread; done runs on the main loop with the outcome.
+void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
+                        std::function<void(Result<SavedItem>)> done);
+
+// {kind: "image"|"text"|"files", names, failures, message}
+std::string saved_json(const SavedItem& saved, const std::string& message);
+
+}  // namespace kelvarn

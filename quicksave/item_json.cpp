@@ -1,0 +1,46 @@
+#include "quicksave/item_json.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "commands/clipboard_command.h"
+#include "quicksave/file_copy.h"
+#include "shell/json_text.h"
+
+namespace kelvarn {
+namespace {
+
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string files_json(const ClipboardFiles& files, std::uint64_t id) {
+  std::vector<std::string> entries;
+  entries.reserve(files.paths.size());
+  std::uint64_t total = 0;
+  for (const std::string& path : files.paths) {
+    const std::uint64_t bytes = tree_size(path);
+    total += bytes;
+    entries.push_back("{\"name\":" + json_quote(entry_name(path)) +
+                      ",\"bytes\":" + std::to_string(bytes) +
+                      ",\"isFolder\":" + (is_folder(path) ? "true" : "false") + "}");
+  }
+  return "{\"kind\":\"files\",\"id\":" + std::to_string(id) + ",\"files\":" + json_array(entries) +
+         ",\"totalBytes\":" + std::to_string(total) + "}";
+}
+
+Result<std::string> image_json(const ClipboardImage& image) {
+  Result<std::string> png = clipboard_image_json(image);
+  if (!png) return make_error(png.error());
+  return "{\"kind\":\"image\",\"png\":" + std::move(png).value() + "}";
+}
+
+std::string text_json(const ClipboardText& text) {
+  return "{\"kind\":\"text\",\"text\":" + json_quote(text.text) + "}";
+}
+
+}  // namespace kelvarn

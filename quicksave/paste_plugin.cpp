@@ -1,0 +1,184 @@
+#include "quicksave/paste_plugin.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "commands/clipboard_command.h"
+#include "platform/clipboard_reader.h"
+#include "quicksave/background_save.h"
+#include "quicksave/held_items.h"
+#include "quicksave/item_json.h"
+#include "quicksave/save_request.h"
+#include "quicksave/saved_message.h"
+#include "shell/plugin_args.h"
+#include "shell/window.h"
+
+namespace kelvarn {
+
+struct PastePlugin::State {
+  PasteServices services;
+  Window* window = nullptr;
+  HeldItems held;
+};
+
+namespace {
+
+using StatePtr = std::shared_ptr<PastePlugin::State>;
+
+constexpr std::string_view kNothingToSave = "The clipboard holds nothing to save";
+constexpr std::string_view kCannotDrop = "Only files, images and text can be dropped on a holster";
+constexpr std::string_view kNotHeld = "That item is gone: paste or drop it again";
+
+// Ids travel as JSON numbers: whole and small enough to be exact in a double.
+Result<std::uint64_t> read_id(const PluginArgs& args) {
+  Result<double> id = args.number("id");
+  if (!id) return make_error(id.error());
+  if (!(*id >= 1 && *id <= 9007199254740992.0) || std::floor(*id) != *id) {
+    return make_error(std::string(kNotHeld));
+  }
+  return static_cast<std::uint64_t>(*id);
+}
+
+std::string point_json(PastePoint point) {
+  // A point from the toolkit is always finite; anything else would not be JSON.
+  const auto number = [](double value) {
+    return std::isfinite(value) ? std::to_string(value) : std::string("0");
+  };
+  return "\"x\":" + number(point.x) + ",\"y\":" + number(point.y);
+}
+
+const char* kind_name(const ClipboardItem& item) {
+  if (std::holds_alternative<ClipboardImage>(item)) return "image";
+  if (std::holds_alternative<ClipboardText>(item)) return "text";
+  return "files";
+}
+
+// Nothing there, or nothing that could be asked: null, as for an empty clipboard. An image over
+// the size limit says so; other failures say what was wrong with what was there.
+void answer_failed_read(const std::string& error, Responder& responder) {
+  if (error == kNothingToSave) return responder.resolve_null();
+  switch (clipboard_failure(error)) {
+    case ClipboardFailure::NothingToTake:
+      return responder.resolve_null();
+    case ClipboardFailure::TooLarge:
+      return responder.reject(std::string(kClipboardImageTooLarge));
+    case ClipboardFailure::Damaged:
+      return responder.reject(error);
+  }
+}
+
+void answer_read(const StatePtr& state, Result<ClipboardItem> item, Responder responder) {
+  if (!item) return answer_failed_read(item.error(), responder);
+  if (auto* files = std::get_if<ClipboardFiles>(&*item)) {
+    const std::uint64_t id = state->held.hold(ClipboardFiles{files->paths});
+    return responder.resolve_json(files_json(*files, id));
+  }
+  if (auto* text = std::get_if<ClipboardText>(&*item)) {
+    return responder.resolve_json(text_json(*text));
+  }
+  Result<std::string> json = image_json(std::get<ClipboardImage>(*item));
+  if (!json) return responder.reject(json.error());
+  responder.resolve_json(std::move(json).value());
+}
+
+void read(const StatePtr& state, Responder responder) {
+  if (state->services.clipboard == nullptr) return responder.resolve_null();
+  state->services.clipboard->read_item([state, responder](Result<ClipboardItem> item) mutable {
+    try {
+      answer_read(state, std::move(item), responder);
+    } catch (const std::exception& e) {
+      responder.reject(std::string("The clipboard cannot be read: ") + e.what());
+    }
+  });
+}
+
+void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
+  Result<std::uint64_t> id = read_id(args);
+  if (!id) return responder.reject(id.error());
+  Result<SaveRequest> request = read_save_request(args);
+  if (!request) return responder.reject(request.error());
+  std::optional<ClipboardItem> item = state->held.take(*id);
+  if (!item) return responder.reject(std::string(kNotHeld));
+  const std::string holster = request->holster;
+  save_in_background(
+      BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }},
+      std::move(*item), std::move(request->where),
+      [holster, responder](Result<SavedItem> saved) mutable {
+        if (!saved) return responder.reject(saved.error());
+        responder.resolve_json(saved_json(*saved, saved_message(*saved, holster)));
+      });
+}
+
+// Only a file the program can name: a regular file given by its absolute path.
+Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
+  Result<std::string> path = args.string("path");
+  if (!path) return make_error(path.error());
+  if (!state->services.drag_file) return make_error("Dragging files out is not available here");
+  struct stat info {};
+  if (path->empty() || path->front() != '/' || ::stat(path->c_str(), &info) != 0 ||
+      !S_ISREG(info.st_mode)) {
+    return make_error("The file " + *path + " is no longer there");
+  }
+  return state->services.drag_file(*path);
+}
+
+}  // namespace
+
+PastePlugin::PastePlugin(PasteServices services)
+    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}})) {}
+
+PastePlugin::~PastePlugin() {
+  on_exit();
+}
+
+void PastePlugin::attach(Window* window) {
+  state_->window = window;
+}
+
+void PastePlugin::on_exit() {
+  state_->window = nullptr;
+}
+
+void PastePlugin::drop_over(std::optional<PastePoint> point) {
+  if (state_->window == nullptr) return;
+  state_->window->send_page_event("kelvarn:drop-over",
+                                  point ? "{" + point_json(*point) + "}" : std::string("null"));
+}
+
+void PastePlugin::dropped(PastePoint point, Result<ClipboardItem> item) {
+  if (state_->window == nullptr) return;
+  std::string detail = "{" + point_json(point) + ",";
+  if (item) {
+    const char* kind = kind_name(*item);
+    detail += "\"id\":" + std::to_string(state_->held.hold(std::move(item).value())) +
+              ",\"kind\":\"" + kind + "\"}";
+  } else {
+    detail += "\"error\":\"" + std::string(kCannotDrop) + "\"}";
+  }
+  state_->window->send_page_event("kelvarn:dropped", detail);
+}
+
+void PastePlugin::invoke(std::string_view operation, Invocation invocation) {
+  Responder& responder = invocation.responder;
+  if (operation == "read") return read(state_, responder);
+  if (operation != "save" && operation != "forget" && operation != "drag_file") {
+    return responder.reject("paste has no operation " + std::string(operation));
+  }
+  Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
+  if (!args) return responder.reject(args.error());
+  if (operation == "save") return save(state_, *args, responder);
+  if (operation == "forget") {
+    Result<std::uint64_t> id = read_id(*args);
+    if (!id) return responder.reject(id.error());
+    state_->held.forget(*id);
+    return responder.resolve_null();
+  }
+  const Result<void> started = drag_file(state_, *args);
+  if (!started) return responder.reject(started.error());
+  responder.resolve_null();
+}
+
+}  // namespace kelvarn

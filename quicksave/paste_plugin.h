@@ -1,0 +1,69 @@
+#pragma once
+
+// The "paste" plug-in: the panel's own ways of taking an item in, Ctrl+V and drops onto a
+// holster, and dragging a saved file out again.
+//
+//   read -> null | {kind: "image", png} | {kind: "text", text}
+//           | {kind: "files", id, files: [{name, bytes, isFolder}], totalBytes}
+//        the clipboard's one item; copied files are held here under id until saved or forgotten
+//   save {id, folderPath, holsterName, imageName, noteName}
+//        -> {kind, names, failures, message}: the held item into the folder, under free names
+//   forget {id} -> null
+//   drag_file {path} -> null: starts dragging the file out of the window, with the button
+//        the page was just pressed with
+//
+// Page events: "kelvarn:drop-over" {x, y} while something from another program is dragged over
+// the page (null when it leaves), and "kelvarn:dropped" {id, x, y, kind} or {error, x, y} when it
+// is dropped; x and y in the page's CSS pixels. Long copies report progress as quick save does.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+#include "platform/clipboard_item.h"
+#include "shell/plugin.h"
+
+namespace kelvarn {
+
+class ClipboardReader;
+class Window;
+
+struct PastePoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct PasteServices {
+  ClipboardReader* clipboard = nullptr;
+  std::function<void(std::function<void()>)> post_to_main_loop;
+  // Starts dragging the file at the absolute path out of the window; unset: not available.
+  std::function<Result<void>(const std::string& path)> drag_file;
+};
+
+class PastePlugin final : public Plugin {
+ public:
+  explicit PastePlugin(PasteServices services);
+  ~PastePlugin() override;
+
+  std::string_view name() const override { return "paste"; }
+  void invoke(std::string_view operation, Invocation invocation) override;
+  void on_exit() override;
+
+  // The window whose page is told about drops.
+  void attach(Window* window);
+
+  // Something from another program is being dragged over the page (nullopt: it left).
+  void drop_over(std::optional<PastePoint> point);
+  // It was dropped there: the item is held for the page, or the page hears why it cannot be.
+  void dropped(PastePoint point, Result<ClipboardItem> item);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace kelvarn

@@ -1,0 +1,323 @@
+// The panel's own ways in: Ctrl+V's read of the one clipboard item, copied files held until the
+// user says Copy, drops held until the page places them, and the file drag's checks.
+
+#include "quicksave/paste_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "codec/base64.h"
+#include "codec/limits.h"
+#include "codec/png_decoder.h"
+#include "commands/clipboard_command.h"
+#include "platform/clipboard_reader.h"
+#include "quicksave/held_items.h"
+#include "shell/window.h"
+#include "tests/unit/commands/test_support.h"
+#include "tests/unit/quicksave/temp_tree.h"
+
+namespace kelvarn {
+namespace {
+
+using testing::TempTree;
+
+class ItemReader final : public ClipboardReader {
+ public:
+  explicit ItemReader(Result<ClipboardItem> item) : item_(std::move(item)) {}
+  void read_image(std::function<void(Result<ClipboardImage>)> done) override {
+    done(make_error(std::string(kNoClipboardImage)));
+  }
+  void read_item(std::function<void(Result<ClipboardItem>)> done) override { done(item_); }
+
+ private:
+  Result<ClipboardItem> item_;
+};
+
+// Page events the plug-in sends, in order.
+class PageWindow final : public Window {
+ public:
+  std::vector<std::pair<std::string, std::string>> events;
+
+  std::string label() const override { return "main"; }
+  Result<PhysicalPosition> outer_position() const override { return no(); }
+  Result<PhysicalPosition> inner_position() const override { return no(); }
+  Result<PhysicalSize> outer_size() const override { return no(); }
+  Result<PhysicalSize> inner_size() const override { return no(); }
+  Result<double> scale_factor() const override { return no(); }
+  Result<std::optional<Monitor>> current_monitor() const override { return no(); }
+  Result<std::optional<Monitor>> primary_monitor() const override { return no(); }
+  Result<std::vector<Monitor>> available_monitors() const override { return no(); }
+  Result<void> set_position(LogicalPosition) override { return no(); }
+  Result<void> set_size(LogicalSize) override { return no(); }
+  Result<void> set_resizable(bool) override { return no(); }
+  Result<void> minimize() override { return no(); }
+  Result<void> close() override { return no(); }
+  Result<void> start_dragging() override { return no(); }
+  Result<void> bring_to_front(const std::string&) override { return no(); }
+  void add_event_listener(WindowEventListener) override {}
+  void send_page_event(std::string_view name, const std::string& detail) override {
+    events.emplace_back(std::string(name), detail);
+  }
+
+ private:
+  static Error no() { return make_error("not part of this test"); }
+};
+
+// The main loop of the test: what the saving thread posts waits here until the test runs it.
+class Loop {
+ public:
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    ready_.notify_one();
+  }
+  void run_one() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !tasks_.empty(); });
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class Paste {
+ public:
+  explicit Paste(Result<ClipboardItem> item) : reader(std::move(item)), plugin(services()) {
+    plugin.attach(&window);
+  }
+
+  // Calls the operation; operations that save are answered once the loop has run their reply.
+  Reply call(const std::string& operation, const std::string& args = "{}") {
+    auto replies = std::make_shared<testing::Replies>();
+    plugin.invoke(operation, testing::make_invocation("plugin:paste|" + operation, args, replies));
+    if (replies->received.empty()) loop.run_one();
+    EXPECT_EQ(replies->received.size(), 1u) << operation;
+    return replies->received.empty() ? Reply{} : replies->received.front();
+  }
+
+  static std::string save_args(std::uint64_t id, const std::string& folder) {
+    return nlohmann::json{{"id", id},
+                          {"folderPath", folder},
+                          {"holsterName", "Shots"},
+                          {"imageName", "screenshot-2026-01-02-030405"},
+                          {"noteName", "note-2026-01-02-030405"}}
+        .dump();
+  }
+
+  ItemReader reader;
+  Loop loop;
+  PageWindow window;
+  std::vector<std::string> dragged;
+  PastePlugin plugin;
+
+ private:
+  PasteServices services() {
+    PasteServices made;
+    made.clipboard = &reader;
+    made.post_to_main_loop = [this](std::function<void()> task) { loop.post(std::move(task)); };
+    made.drag_file = [this](const std::string& path) {
+      dragged.push_back(path);
+      return success();
+    };
+    return made;
+  }
+};
+
+nlohmann::json parsed(const Reply& reply) {
+  EXPECT_TRUE(reply.ok) << reply.body;
+  return nlohmann::json::parse(reply.body, nullptr, false);
+}
+
+TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
+  TempTree tree;
+  tree.put("from/a.txt", "hello");
+  tree.put("from/d/one", "abc");
+  tree.put("from/d/two", "defg");
+  tree.put("dest/a.txt", "older");
+  Paste paste(ClipboardItem{ClipboardFiles{{tree.path("from/a.txt"), tree.path("from/d")}}});
+
+  const nlohmann::json listing = parsed(paste.call("read"));
+  EXPECT_EQ(listing["kind"], "files");
+  EXPECT_EQ(listing["totalBytes"], 12);
+  EXPECT_EQ(listing["files"], nlohmann::json::parse(R"([{"name":"a.txt","bytes":5,"isFolder":false},
+                                                       {"name":"d","bytes":7,"isFolder":true}])"));
+  EXPECT_TRUE(tree.names("dest") == std::set<std::string>{"a.txt"}) << "nothing is copied yet";
+
+  const std::uint64_t id = listing["id"];
+  const nlohmann::json saved = parsed(paste.call("save", paste.save_args(id, tree.path("dest"))));
+  EXPECT_EQ(saved["kind"], "files");
+  EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["a (2).txt","d"])"));
+  EXPECT_EQ(saved["message"], "Copied 2 files to Shots");
+  EXPECT_EQ(tree.read("dest/a.txt"), "older");
+  EXPECT_EQ(tree.read("dest/a (2).txt"), "hello");
+  EXPECT_EQ(tree.read("dest/d/two"), "defg");
+
+  const Reply again = paste.call("save", paste.save_args(id, tree.path("dest")));
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.body, "That item is gone: paste or drop it again");
+  EXPECT_EQ(tree.names("dest").size(), 3u);
+}
+
+TEST(PastePlugin, ForgottenFilesAreNotCopied) {
+  TempTree tree;
+  tree.put("from/a.txt", "hello");
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{ClipboardFiles{{tree.path("from/a.txt")}}});
+  const std::uint64_t id = parsed(paste.call("read"))["id"];
+  EXPECT_TRUE(paste.call("forget", "{\"id\":" + std::to_string(id) + "}").ok);
+  EXPECT_FALSE(paste.call("save", paste.save_args(id, tree.path("dest"))).ok);
+  EXPECT_EQ(tree.names("dest"), std::set<std::string>{".keep"});
+}
+
+TEST(PastePlugin, TextIsHandedOverAsIsAndImagesAsAPng) {
+  Paste text(ClipboardItem{ClipboardText{"  two\nlines \"quoted\"  "}});
+  EXPECT_EQ(parsed(text.call("read")),
+            (nlohmann::json{{"kind", "text"}, {"text", "  two\nlines \"quoted\"  "}}));
+
+  ClipboardImage image;
+  image.width = 2;
+  image.height = 1;
+  image.pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  Paste paste(ClipboardItem{image});
+  const nlohmann::json answer = parsed(paste.call("read"));
+  EXPECT_EQ(answer["kind"], "image");
+  const std::string base64 = answer["png"];
+  Result<std::vector<std::uint8_t>> png = base64_decode(base64);
+  ASSERT_TRUE(png.ok()) << png.error();
+  Result<RgbaImage> decoded = decode_png_rgba8(*png);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  EXPECT_EQ(decoded->pixels, image.pixels);
+}
+
+TEST(PastePlugin, ReadFailuresSayWhatWasWrongOrNothingAtAll) {
+  struct Case {
+    std::string reader_error;
+    bool ok;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"The clipboard holds nothing to save", true, "null"},
+      {std::string(kClipboardOwnerSilent), true, "null"},
+      {std::string(kNoClipboard), true, "null"},
+      {std::string(kImageTooLarge) + ": 9000 x 9000", false, std::string(kClipboardImageTooLarge)},
+      {"The clipboard's file list names no local file", false,
+       "The clipboard's file list names no local file"},
+  };
+  for (const Case& c : cases) {
+    Paste paste(make_error(c.reader_error));
+    const Reply reply = paste.call("read");
+    EXPECT_EQ(reply.ok, c.ok) << c.reader_error;
+    EXPECT_EQ(reply.body, c.body) << c.reader_error;
+  }
+}
+
+TEST(PastePlugin, ADropIsHeldForThePageWhichSavesItIntoTheHolsterItLandedOn) {
+  TempTree tree;
+  tree.put("from/report.pdf", "%PDF");
+  tree.put("dest/.keep", "");
+  Paste paste(make_error("unused"));
+  paste.plugin.drop_over(PastePoint{10, 20.5});
+  paste.plugin.drop_over(std::nullopt);
+  paste.plugin.dropped(PastePoint{10, 20.5},
+                       ClipboardItem{ClipboardFiles{{tree.path("from/report.pdf")}}});
+  ASSERT_EQ(paste.window.events.size(), 3u);
+  EXPECT_EQ(paste.window.events[0].first, "kelvarn:drop-over");
+  EXPECT_EQ(nlohmann::json::parse(paste.window.events[0].second),
+            (nlohmann::json{{"x", 10.0}, {"y", 20.5}}));
+  EXPECT_EQ(paste.window.events[1].second, "null");
+  EXPECT_EQ(paste.window.events[2].first, "kelvarn:dropped");
+  const nlohmann::json drop = nlohmann::json::parse(paste.window.events[2].second);
+  EXPECT_EQ(drop["kind"], "files");
+  EXPECT_EQ(drop["x"], 10.0);
+
+  const nlohmann::json saved =
+      parsed(paste.call("save", paste.save_args(drop["id"], tree.path("dest"))));
+  EXPECT_EQ(saved["message"], "Copied 1 file to Shots");
+  EXPECT_EQ(tree.read("dest/report.pdf"), "%PDF");
+}
+
+TEST(PastePlugin, ADroppedPictureIsSavedAsAPngUnderTheImageName) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  ClipboardImage image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {1, 2, 3, 255};
+  Paste paste(make_error("unused"));
+  paste.plugin.dropped(PastePoint{1, 2}, ClipboardItem{image});
+  const nlohmann::json drop = nlohmann::json::parse(paste.window.events.back().second);
+  EXPECT_EQ(drop["kind"], "image");
+  const nlohmann::json saved =
+      parsed(paste.call("save", paste.save_args(drop["id"], tree.path("dest"))));
+  EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["screenshot-2026-01-02-030405.png"])"));
+}
+
+TEST(PastePlugin, ADropThatCannotBeTakenIsReportedAndNothingIsHeld) {
+  Paste paste(make_error("unused"));
+  paste.plugin.dropped(PastePoint{3, 4}, make_error("no local file"));
+  const nlohmann::json drop = nlohmann::json::parse(paste.window.events.back().second);
+  EXPECT_EQ(drop["error"], "Only files, images and text can be dropped on a holster");
+  EXPECT_FALSE(drop.contains("id"));
+}
+
+TEST(PastePlugin, HostileArgumentsAreRefusedWithoutTouchingAnything) {
+  TempTree tree;
+  tree.put("from/a.txt", "hello");
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{ClipboardFiles{{tree.path("from/a.txt")}}});
+  const std::uint64_t id = parsed(paste.call("read"))["id"];
+  for (const char* bad_id : {"-1", "0", "1.5", "1e300", "\"1\"", "null", "true"}) {
+    nlohmann::json args = nlohmann::json::parse(paste.save_args(id, tree.path("dest")));
+    args["id"] = nlohmann::json::parse(bad_id);
+    EXPECT_FALSE(paste.call("save", args.dump()).ok) << bad_id;
+  }
+  EXPECT_FALSE(paste.call("save", "{\"id\":" + std::to_string(id) + "}").ok) << "no folder";
+  EXPECT_FALSE(paste.call("save", "[1]").ok);
+  EXPECT_FALSE(paste.call("nothing").ok);
+  EXPECT_EQ(tree.names("dest"), std::set<std::string>{".keep"});
+  // The held item survived the refusals.
+  EXPECT_TRUE(paste.call("save", paste.save_args(id, tree.path("dest"))).ok);
+}
+
+TEST(PastePlugin, OnlyAnExistingFileByItsFullPathIsDraggedOut) {
+  TempTree tree;
+  tree.put("dest/shot.png", "png");
+  Paste paste(make_error("unused"));
+  for (const std::string& path :
+       {std::string("shot.png"), tree.path("dest/missing.png"), tree.path("dest"), std::string()}) {
+    EXPECT_FALSE(paste.call("drag_file", nlohmann::json{{"path", path}}.dump()).ok) << path;
+  }
+  EXPECT_TRUE(paste.dragged.empty());
+  EXPECT_TRUE(
+      paste.call("drag_file", nlohmann::json{{"path", tree.path("dest/shot.png")}}.dump()).ok);
+  EXPECT_EQ(paste.dragged, std::vector<std::string>{tree.path("dest/shot.png")});
+}
+
+TEST(HeldItems, TheOldestIsLetGoBeyondTheLimitAndEachIsTakenOnce) {
+  HeldItems held;
+  std::vector<std::uint64_t> ids;
+  for (std::size_t i = 0; i <= HeldItems::kLimit; ++i) {
+    ids.push_back(held.hold(ClipboardText{std::to_string(i)}));
+  }
+  EXPECT_EQ(held.size(), HeldItems::kLimit);
+  EXPECT_FALSE(held.take(ids.front()).has_value());
+  const std::optional<ClipboardItem> last = held.take(ids.back());
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(std::get<ClipboardText>(*last).text, std::to_string(HeldItems::kLimit));
+  EXPECT_FALSE(held.take(ids.back()).has_value());
+}
+
+}  // namespace
+}  // namespace kelvarn
