@@ -5,6 +5,9 @@ import { AppRoot } from './AppRoot';
 import { installFakeHost, removeFakeHost } from './testing/fakeHost';
 import type { FakeHost, FakeHostOptions } from './testing/fakeHost';
 
+// The host's answer to Ctrl+V for a clipboard that holds an image.
+const pastedImage = (png: string) => ({ kind: 'image', png });
+
 // The three panels of the other sections are replaced by stubs that speak their agreed props.
 vi.mock('../components/HolsterList/HolsterList', () => ({
   HolsterList(props: {
@@ -285,7 +288,7 @@ describe('sections', () => {
 
 describe('paste key', () => {
   it('opens the image dialog when the clipboard holds an image', async () => {
-    await start({ appData: stored(), commands: { take_clipboard_image: () => 'iVBORw0KGgo=' } });
+    await start({ appData: stored(), commands: { 'plugin:paste|read': () => pastedImage('iVBORw0KGgo=') } });
     ctrlV();
     await settle();
     expect(dialog()?.dataset.mode).toBe('image');
@@ -293,23 +296,23 @@ describe('paste key', () => {
   });
 
   it.each([
-    ['a null reply', { take_clipboard_image: () => null }, 'No image on the clipboard'],
-    ['an empty reply', { take_clipboard_image: () => '' }, 'No image on the clipboard'],
+    ['a null reply', { 'plugin:paste|read': () => null }, 'Nothing on the clipboard to save'],
+    ['an empty reply', { 'plugin:paste|read': () => pastedImage('') }, 'Nothing on the clipboard to save'],
     [
       'a damaged image',
-      { take_clipboard_image: () => Promise.reject('The clipboard image is damaged') },
+      { 'plugin:paste|read': () => Promise.reject('The clipboard image is damaged') },
       'The clipboard image is damaged',
     ],
     [
       'an image too large',
-      { take_clipboard_image: () => Promise.reject('The clipboard image is too large') },
+      { 'plugin:paste|read': () => Promise.reject('The clipboard image is too large') },
       'The clipboard image is too large',
     ],
   ])('says why nothing was taken after %s', async (_name, commands, said) => {
     await start({ appData: stored(), commands });
     ctrlV();
     await settle();
-    expect(host.calls('take_clipboard_image')).toHaveLength(1);
+    expect(host.calls('plugin:paste|read')).toHaveLength(1);
     expect(dialog()).toBeNull();
     expect(flash()?.textContent).toBe(said);
   });
@@ -320,12 +323,116 @@ describe('paste key', () => {
     ['an active id not in the list', stored({ activeHolsterId: 'gone' }), {}, false],
     ['the focus in the scratchpad', stored(), {}, true],
   ])('does not read the clipboard with %s', async (_name, appData, init, focusField) => {
-    await start({ appData, commands: { take_clipboard_image: () => 'iVBORw0KGgo=' } });
+    await start({ appData, commands: { 'plugin:paste|read': () => pastedImage('iVBORw0KGgo=') } });
     if (focusField) screen.getByLabelText('Scratchpad').focus();
     ctrlV(init);
     await settle();
-    expect(host.calls('take_clipboard_image')).toEqual([]);
+    expect(host.calls('plugin:paste|read')).toEqual([]);
     expect(dialog()).toBeNull();
+  });
+});
+
+describe('paste key with files and text', () => {
+  const COPIED = {
+    kind: 'files',
+    id: 7,
+    files: [
+      { name: 'a.txt', bytes: 1234, isFolder: false },
+      { name: 'pics', bytes: 5_000_000, isFolder: true },
+    ],
+    totalBytes: 5_001_234,
+  };
+  const copyDialog = () => screen.queryByRole('dialog', { name: 'Copy files' });
+
+  async function pasteFiles(commands: FakeHostOptions['commands'] = {}) {
+    await start({ appData: stored(), commands: { 'plugin:paste|read': () => COPIED, ...commands } });
+    ctrlV();
+    await settle();
+  }
+
+  it('asks before copying files, naming them with their count and size together', async () => {
+    await pasteFiles();
+    expect(copyDialog()).not.toBeNull();
+    expect(screen.getByText('a.txt')).toBeTruthy();
+    expect(screen.getByText('pics')).toBeTruthy();
+    expect(screen.getByText('1 file, 1 folder · 5.0 MB')).toBeTruthy();
+    expect(host.calls('plugin:paste|save')).toEqual([]);
+    expect(dialog()).toBeNull();
+  });
+
+  it('copies into the active holster on Copy and says what was copied', async () => {
+    await pasteFiles({
+      'plugin:paste|save': () => ({
+        kind: 'files',
+        names: ['a (2).txt', 'pics'],
+        failures: [],
+        message: 'Copied 2 files to Shots',
+      }),
+    });
+    fireEvent.click(screen.getByText('Copy'));
+    await settle();
+    expect(host.calls('plugin:paste|save')).toMatchObject([
+      { id: 7, folderPath: '/home/me/Shots', holsterName: 'Shots' },
+    ]);
+    expect(copyDialog()).toBeNull();
+    expect(flash()?.textContent).toBe('Copied 2 files to Shots');
+    expect(host.calls('plugin:paste|forget')).toEqual([]);
+  });
+
+  it('lets the held files go on Cancel and on Escape, copying nothing', async () => {
+    await pasteFiles();
+    fireEvent.click(screen.getByText('Cancel'));
+    await settle();
+    expect(copyDialog()).toBeNull();
+    ctrlV();
+    await settle();
+    fireEvent.keyDown(screen.getByText('Copy'), { key: 'Escape' });
+    await settle();
+    expect(host.calls('plugin:paste|forget')).toEqual([{ id: 7 }, { id: 7 }]);
+    expect(host.calls('plugin:paste|save')).toEqual([]);
+  });
+
+  it('shows a failed copy as an error', async () => {
+    await pasteFiles({ 'plugin:paste|save': () => Promise.reject('Nothing could be copied:\na.txt: gone') });
+    fireEvent.click(screen.getByText('Copy'));
+    await settle();
+    expect(flash()?.textContent).toBe('Error: Nothing could be copied:\na.txt: gone');
+  });
+
+  it('does not read the clipboard again while it asks', async () => {
+    await pasteFiles();
+    ctrlV();
+    await settle();
+    expect(host.calls('plugin:paste|read')).toHaveLength(1);
+  });
+
+  it('opens the note dialog with the pasted text, leaving the scratchpad as it was', async () => {
+    await start({
+      appData: stored(),
+      commands: {
+        'plugin:paste|read': () => ({ kind: 'text', text: '  copied text\n' }),
+        save_text_exclusive: (args: Record<string, unknown>) => ({ saved: `${String(args.filename)}.txt` }),
+      },
+    });
+    ctrlV();
+    await settle();
+    expect(dialog()?.dataset.mode).toBe('text');
+    await confirmName('pasted');
+    expect(host.calls('save_text_exclusive')).toEqual([
+      { folderPath: '/home/me/Shots', filename: 'pasted', content: '  copied text\n', onExisting: 'ask' },
+    ]);
+    expect(flash()?.textContent).toBe('Saved pasted.txt to Shots');
+    await tick(1000);
+    expect(screen.getByLabelText('Scratchpad')).toHaveProperty('value', '  note body \n');
+    expect(host.saves.every((saved) => (saved as { scratchpad: string }).scratchpad === '  note body \n')).toBe(true);
+  });
+
+  it('opens no dialog for text of white space only, and says there is nothing', async () => {
+    await start({ appData: stored(), commands: { 'plugin:paste|read': () => ({ kind: 'text', text: ' \n ' }) } });
+    ctrlV();
+    await settle();
+    expect(dialog()).toBeNull();
+    expect(flash()?.textContent).toBe('Nothing on the clipboard to save');
   });
 });
 
@@ -341,7 +448,7 @@ describe('confirm steps', () => {
   async function openImageDialog(saveImage: (args: Record<string, unknown>) => unknown) {
     await start({
       appData: stored(),
-      commands: { take_clipboard_image: () => 'aW1hZ2U=', save_image_exclusive: saveImage },
+      commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U='), save_image_exclusive: saveImage },
     });
     ctrlV();
     await settle();
@@ -364,6 +471,23 @@ describe('confirm steps', () => {
     ]);
     expect(flash()?.textContent).toBe(message);
     expect(dialog()).toBeNull();
+  });
+
+  it('offers the saved file to be dragged out from its message, which stays while pointed at', async () => {
+    await openImageDialog(savedAs('.png'));
+    host.commands['plugin:paste|drag_file'] = () => null;
+    await confirmName('shot');
+    const message = flash() as HTMLElement;
+    fireEvent.mouseEnter(message);
+    await tick(5000);
+    expect(flash()?.textContent).toBe('Saved shot.png to Shots');
+    fireEvent.mouseDown(message, { button: 0, clientX: 20, clientY: 20 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 40, clientY: 30 });
+    await settle();
+    expect(host.calls('plugin:paste|drag_file')).toEqual([{ path: '/home/me/Shots/shot.png' }]);
+    fireEvent.mouseLeave(message);
+    await tick(2000);
+    expect(flash()).toBeNull();
   });
 
   it('saves the scratchpad untrimmed as a note', async () => {
@@ -515,7 +639,7 @@ describe('flash message', () => {
     await start({
       appData: stored(),
       commands: {
-        take_clipboard_image: () => 'aW1hZ2U=',
+        'plugin:paste|read': () => pastedImage('aW1hZ2U='),
         save_image_exclusive: (args) => {
           const result = results.shift();
           return result ? Promise.reject(result) : savedAs('.png')(args);
@@ -607,11 +731,11 @@ describe('undo of removals', () => {
   });
 
   it('a later message takes the earlier undo away', async () => {
-    await start({ appData: stored({ tasks: TASKS }), commands: { take_clipboard_image: () => null } });
+    await start({ appData: stored({ tasks: TASKS }), commands: { 'plugin:paste|read': () => null } });
     deleteTwo();
     ctrlV();
     await settle();
-    expect(flash()?.textContent).toBe('No image on the clipboard');
+    expect(flash()?.textContent).toBe('Nothing on the clipboard to save');
     fireEvent.keyDown(window, { key: 'z', ctrlKey: true });
     await saveNow();
     expect(lastSave().tasks).toEqual([TASKS[0], TASKS[2]]);
@@ -620,14 +744,14 @@ describe('undo of removals', () => {
 
 describe('the save dialog is modal', () => {
   it('Ctrl+V while it is open neither reads the clipboard nor replaces it', async () => {
-    await start({ appData: stored(), commands: { take_clipboard_image: () => 'aW1hZ2U=' } });
+    await start({ appData: stored(), commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U=') } });
     ctrlV();
     await settle();
     fireEvent.input(screen.getByLabelText('File name'), { target: { value: 'typed' } });
     (document.activeElement as HTMLElement | null)?.blur();
     ctrlV();
     await settle();
-    expect(host.calls('take_clipboard_image')).toHaveLength(1);
+    expect(host.calls('plugin:paste|read')).toHaveLength(1);
     expect((screen.getByLabelText('File name') as HTMLInputElement).value).toBe('typed');
   });
 
@@ -636,7 +760,8 @@ describe('the save dialog is modal', () => {
     await start({
       appData: stored(),
       commands: {
-        take_clipboard_image: () => new Promise((resolve) => replies.push(() => resolve('aW1hZ2U='))),
+        'plugin:paste|read': () =>
+          new Promise((resolve) => replies.push(() => resolve(pastedImage('aW1hZ2U=')))),
       },
     });
     ctrlV();
@@ -650,7 +775,7 @@ describe('the save dialog is modal', () => {
   });
 
   it('makes the panel behind it inert', async () => {
-    const { container } = await start({ appData: stored(), commands: { take_clipboard_image: () => 'aW1hZ2U=' } });
+    const { container } = await start({ appData: stored(), commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U=') } });
     const inert = () => [...container.querySelectorAll('[inert]')].map((element) => element.className);
     expect(inert()).toEqual([]);
     ctrlV();

@@ -1,9 +1,11 @@
 import { memo } from 'preact/compat';
 import { useCallback, useEffect, useMemo, useRef } from 'preact/hooks';
-import { closeWindow } from '../lib/commands';
+import { errorText } from '../lib/bridge';
+import { closeWindow, dragFileOut } from '../lib/commands';
 import type { Holster, Task } from '../state/types';
 import { FlashMessage } from '../components/FlashMessage/FlashMessage';
 import { HolsterList as HolsterListView } from '../components/HolsterList/HolsterList';
+import { CopyFilesDialog } from '../components/CopyFilesDialog/CopyFilesDialog';
 import { SaveDialog } from '../components/SaveDialog/SaveDialog';
 import { Scratchpad } from '../components/Scratchpad/Scratchpad';
 import { SectionHandle } from '../components/SectionHandle/SectionHandle';
@@ -12,6 +14,8 @@ import { TitleBar } from '../components/TitleBar/TitleBar';
 import { applyRootFontSize, effectiveFontSize } from './fontSize';
 import type { SectionHeights } from './resizeSections';
 import { useAppData } from './useAppData';
+import { saveHeldItem } from './saveHeldItem';
+import { useCopyFlow } from './useCopyFlow';
 import { useFlash } from './useFlash';
 import { useFlashActionKey } from './useFlashActionKey';
 import { usePasteShortcut } from './usePasteShortcut';
@@ -30,10 +34,11 @@ const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
 
 export function AppRoot() {
   const { data, isLoaded, latest, updateAppData, saveBeforeClose } = useAppData();
-  const { flash, showFlash, runFlashAction } = useFlash();
+  const { flash, showFlash, runFlashAction, holdFlash } = useFlash();
   const saves = useSaveFlow(latest, showFlash);
   const removals = useRemovalUndo(latest, updateAppData, showFlash);
-  const dialogOpen = saves.request !== null;
+  const copies = useCopyFlow(latest, showFlash);
+  const dialogOpen = saves.request !== null || copies.files !== null;
   const dialogOpenRef = useRef(dialogOpen);
   dialogOpenRef.current = dialogOpen;
   const areaRef = useRef<HTMLDivElement>(null);
@@ -44,6 +49,8 @@ export function AppRoot() {
   const { resizeHandle, beginResize } = useSectionResize(areaRef, latest, onHeights);
   usePasteShortcut(isLoaded, latest, {
     onImage: saves.openImageSave,
+    onFiles: copies.openCopy,
+    onText: saves.openNoteSave,
     onNothing: showFlash,
     isBlocked: () => dialogOpenRef.current,
   });
@@ -64,6 +71,16 @@ export function AppRoot() {
   const onActiveChange = useCallback(
     (activeHolsterId: string | null) => updateAppData({ activeHolsterId }),
     [updateAppData],
+  );
+  const onDropItem = useCallback(
+    (holster: Holster, id: number) => void saveHeldItem(id, holster, showFlash),
+    [showFlash],
+  );
+  const onDragFile = useCallback(
+    (file: string) => {
+      dragFileOut(file).catch((error: unknown) => showFlash(`Error: ${errorText(error)}`));
+    },
+    [showFlash],
   );
   const onHolsterError = useCallback((text: string) => showFlash(`Error: ${text}`), [showFlash]);
   const onTextChange = useCallback(
@@ -113,6 +130,7 @@ export function AppRoot() {
             onActiveChange={onActiveChange}
             onError={onHolsterError}
             onRemoved={removals.onHolsterRemoved}
+            onDropItem={onDropItem}
           />
         </section>
         <SectionHandle index={1} onResizeStart={beginResize} />
@@ -130,6 +148,19 @@ export function AppRoot() {
           text={flash.text}
           actionLabel={flash.action?.label ?? null}
           onAction={runFlashAction}
+          file={flash.file}
+          onDragFile={onDragFile}
+          onHold={holdFlash}
+        />
+      )}
+      {copies.files !== null && (
+        <CopyFilesDialog
+          key={copies.files.id}
+          files={copies.files.files}
+          totalBytes={copies.files.totalBytes}
+          holsterName={activeHolster?.name ?? null}
+          onCopy={copies.confirmCopy}
+          onCancel={copies.cancelCopy}
         />
       )}
       {request !== null && (

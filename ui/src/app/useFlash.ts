@@ -11,11 +11,14 @@ export interface FlashAction {
 export interface FlashOptions {
   action?: FlashAction;
   durationMs?: number;
+  // The file a save just wrote (its full path): the message can be dragged out as that file.
+  file?: string;
 }
 
 export interface Flash {
   text: string;
   action: FlashAction | null;
+  file: string | null;
 }
 
 export interface FlashState {
@@ -23,6 +26,9 @@ export interface FlashState {
   showFlash(text: string, options?: FlashOptions): void;
   // Runs the shown message's action, if it has one, and takes the message away.
   runFlashAction(): boolean;
+  // While held (the pointer on the message), the message stays; on release it gets its full
+  // time again.
+  holdFlash(held: boolean): void;
 }
 
 // A new message replaces the shown one (and its action) and gets its own full time on screen.
@@ -30,6 +36,7 @@ export function useFlash(): FlashState {
   const [flash, setFlash] = useState<Flash | null>(null);
   const shown = useRef<Flash | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const duration = useRef(FLASH_MS);
 
   const replace = useCallback((next: Flash | null) => {
     if (timer.current !== null) clearTimeout(timer.current);
@@ -40,8 +47,9 @@ export function useFlash(): FlashState {
 
   const showFlash = useCallback(
     (text: string, options: FlashOptions = {}) => {
-      replace({ text, action: options.action ?? null });
-      timer.current = setTimeout(() => replace(null), options.durationMs ?? FLASH_MS);
+      replace({ text, action: options.action ?? null, file: options.file ?? null });
+      duration.current = options.durationMs ?? FLASH_MS;
+      timer.current = setTimeout(() => replace(null), duration.current);
     },
     [replace],
   );
@@ -54,6 +62,15 @@ export function useFlash(): FlashState {
     return true;
   }, [replace]);
 
+  const holdFlash = useCallback(
+    (held: boolean) => {
+      if (shown.current === null) return;
+      if (timer.current !== null) clearTimeout(timer.current);
+      timer.current = held ? null : setTimeout(() => replace(null), duration.current);
+    },
+    [replace],
+  );
+
   useEffect(
     () => () => {
       if (timer.current !== null) clearTimeout(timer.current);
@@ -61,5 +78,5 @@ export function useFlash(): FlashState {
     [],
   );
 
-  return { flash, showFlash, runFlashAction };
+  return { flash, showFlash, runFlashAction, holdFlash };
 }

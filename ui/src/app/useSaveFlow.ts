@@ -6,7 +6,9 @@ import { defaultFileName } from '../lib/defaultFileName';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { ExclusiveSave, OnExisting } from '../lib/commands';
 import type { AppData, Holster, ImageFormat, SaveMode } from '../state/types';
+import { joinPath } from '../lib/paths';
 import { savedFileName } from './saveFileName';
+import type { FlashOptions } from './useFlash';
 
 // One opening of the save dialog. The session number tells a late reply of an earlier save apart
 // from a dialog opened since, so that it cannot close the newer one and drop its data.
@@ -36,6 +38,8 @@ export interface SaveFlow {
   saving: boolean;
   openImageSave(image: string): void;
   openTextSave(): void;
+  // A note of the given text (pasted with Ctrl+V); the scratchpad is not involved.
+  openNoteSave(text: string): void;
   confirmSave(name: string, onExisting?: OnExisting): void;
   cancelSave(): void;
 }
@@ -67,7 +71,7 @@ function startSave(
 
 export function useSaveFlow(
   latest: MutableRef<AppData>,
-  showFlash: (text: string) => void,
+  showFlash: (text: string, options?: FlashOptions) => void,
 ): SaveFlow {
   const [request, setRequest] = useState<SaveRequest | null>(null);
   const current = useRef<SaveRequest | null>(null);
@@ -105,6 +109,13 @@ export function useSaveFlow(
     open('text', null, data.scratchpad);
   }, [latest, open]);
 
+  const openNoteSave = useCallback(
+    (text: string) => {
+      if (text.trim() !== '') open('text', null, text);
+    },
+    [open],
+  );
+
   const confirmSave = useCallback(
     (rawName: string, onExisting: OnExisting = 'ask') => {
       const started = current.current;
@@ -140,7 +151,9 @@ export function useSaveFlow(
       void job.then(
         (outcome) => {
           if ('exists' in outcome) return ask(outcome.canTrash);
-          showFlash(`Saved ${outcome.saved} to ${holster.name}`);
+          showFlash(`Saved ${outcome.saved} to ${holster.name}`, {
+            file: joinPath(holster.path, outcome.saved),
+          });
           finish();
         },
         (error: unknown) => {
@@ -158,5 +171,5 @@ export function useSaveFlow(
   }, [replace]);
 
   const saving = request !== null && savingSession === request.session;
-  return { request, saving, openImageSave, openTextSave, confirmSave, cancelSave };
+  return { request, saving, openImageSave, openTextSave, openNoteSave, confirmSave, cancelSave };
 }

@@ -115,3 +115,33 @@ export const listenForQuickSave = () => invoke<{ waiting: number }>('plugin:quic
 // The quick-save shortcut as the host holds it: its label, and why it is not held (if so).
 export const getQuickSaveShortcut = () =>
   invoke<{ accelerator: string; label: string; error: string | null }>('plugin:quick_save|shortcut');
+
+export interface PastedFile {
+  name: string;
+  bytes: number;
+  isFolder: boolean;
+}
+
+// The clipboard's one item as Ctrl+V in the panel takes it. Copied files stay with the host
+// under `id` until they are saved or forgotten.
+export type PastedItem =
+  | { kind: 'image'; png: string }
+  | { kind: 'text'; text: string }
+  | { kind: 'files'; id: number; files: PastedFile[]; totalBytes: number };
+
+export const readPastedItem = () => invoke<PastedItem | null>('plugin:paste|read');
+
+// Saves an item the host holds (copied files, or a drop) into the folder, under free names.
+export const savePastedItem = (
+  id: number,
+  folderPath: string,
+  holsterName: string,
+  imageName: string,
+  noteName: string,
+) =>
+  invoke<QuickSaved>('plugin:paste|save', { id, folderPath, holsterName, imageName, noteName });
+
+export const forgetPastedItem = (id: number) => invoke<null>('plugin:paste|forget', { id });
+
+// Drags the saved file out of the window, with the mouse button the page is being pressed with.
+export const dragFileOut = (path: string) => invoke<null>('plugin:paste|drag_file', { path });

@@ -1,6 +1,6 @@
 import { memo } from 'preact/compat';
 import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
-import { createFolderPath, openInExplorer } from '../../lib/commands';
+import { createFolderPath, forgetPastedItem, openInExplorer } from '../../lib/commands';
 import { folderNameProblem, joinPath, lastPathPart } from '../../lib/paths';
 import { newId } from '../../state/newId';
 import type { Holster } from '../../state/types';
@@ -9,6 +9,7 @@ import { HolsterSettings } from '../HolsterSettings/HolsterSettings';
 import { AddHolsterFooter } from './AddHolsterFooter';
 import { HolsterRow, type HolsterLook, type HolsterRowActions } from './HolsterRow';
 import { pickFolder } from './pickFolder';
+import { useHostDrops } from './useHostDrops';
 import { useMissingHolsters } from './useMissingHolsters';
 import './HolsterList.css';
 
@@ -22,7 +23,14 @@ export interface HolsterListProps {
   // A removed holster with its stored position and whether it was active: the caller may offer
   // to put it back.
   onRemoved?(holster: Holster, index: number, wasActive: boolean): void;
+  // Something from another program was dropped on the holster's row; the host holds it under id
+  // until it is saved or forgotten.
+  onDropItem?(holster: Holster, id: number): void;
 }
+
+const forget = (id: number) => {
+  forgetPastedItem(id).catch(() => undefined);
+};
 
 function HolsterListSection(props: HolsterListProps) {
   const { holsters, activeHolsterId } = props;
@@ -35,6 +43,32 @@ function HolsterListSection(props: HolsterListProps) {
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [dragOverId, setDragOverId] = useState<string | null>(null);
   const [editingId, setEditingId] = useState<string | null>(null);
+  const missingRef = useRef(missingIds);
+  missingRef.current = missingIds;
+
+  useHostDrops({
+    over: setDragOverId,
+    dropped: (id, drop) => {
+      setDragOverId(null);
+      const { holsters, onError, onDropItem } = latest.current;
+      const holster = holsters.find((h) => h.id === id);
+      const held = 'id' in drop ? drop.id : null;
+      if (holster === undefined || onDropItem === undefined) {
+        if (held !== null) forget(held);
+        return;
+      }
+      if (held === null) {
+        if ('error' in drop) onError(drop.error);
+        return;
+      }
+      if (missingRef.current.has(holster.id)) {
+        forget(held);
+        onError(`The folder of ${holster.name} is missing`);
+        return;
+      }
+      onDropItem(holster, held);
+    },
+  });
 
   const addHolster = useCallback((name: string, path: string) => {
     const holster: Holster = { id: newId(), name, path };

@@ -119,6 +119,7 @@ export function HolsterRowView({ holster, look, dragOver, renaming, actions }: H
     <li
       ref={rowRef}
       class={classes.join(' ')}
+      data-holster-id={id}
       tabIndex={0}
       aria-current={look === 'active' ? 'true' : undefined}
       aria-label={missing ? `${name}, folder missing` : name}

@@ -11,6 +11,7 @@ export function renderHolsters(initial: Holster[], activeId: string | null = nul
   const onActiveChange = vi.fn<(id: string | null) => void>();
   const onError = vi.fn<(text: string) => void>();
   const onRemoved = vi.fn<(holster: Holster, index: number, wasActive: boolean) => void>();
+  const onDropItem = vi.fn<(holster: Holster, id: number) => void>();
   const state = { holsters: initial, activeId };
 
   function Parent() {
@@ -32,12 +33,13 @@ export function renderHolsters(initial: Holster[], activeId: string | null = nul
         }}
         onError={onError}
         onRemoved={onRemoved}
+        onDropItem={onDropItem}
       />
     );
   }
 
   const view = render(<Parent />);
-  return { ...view, state, onHolstersChange, onActiveChange, onError, onRemoved };
+  return { ...view, state, onHolstersChange, onActiveChange, onError, onRemoved, onDropItem };
 }
 
 export function rowOf(name: string): HTMLElement {
@@ -68,5 +70,6 @@ export function resetHost() {
   host.createFolderPath.mockResolvedValue(null);
   host.openInExplorer.mockResolvedValue(null);
   host.openFolderDialog.mockResolvedValue(null);
+  host.forgetPastedItem.mockResolvedValue(null);
   return host;
 }

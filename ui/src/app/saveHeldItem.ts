@@ -1,0 +1,30 @@
+import { errorText } from '../lib/bridge';
+import { savePastedItem } from '../lib/commands';
+import { defaultFileName } from '../lib/defaultFileName';
+import type { Holster } from '../state/types';
+import { joinPath } from '../lib/paths';
+import type { FlashOptions } from './useFlash';
+import { quickSaveFlash } from './useQuickSave';
+
+// Saves an item the host holds (copied files after Copy, or a drop) into the holster under free
+// names, and says what happened. A long copy reports its progress on its way.
+export function saveHeldItem(
+  id: number,
+  holster: Holster,
+  showFlash: (text: string, options?: FlashOptions) => void,
+): Promise<void> {
+  const now = new Date();
+  return savePastedItem(
+    id,
+    holster.path,
+    holster.name,
+    defaultFileName('image', now),
+    defaultFileName('text', now),
+  ).then(
+    (saved) =>
+      showFlash(quickSaveFlash(saved.message, saved.failures), {
+        file: saved.names.length === 1 ? joinPath(holster.path, saved.names[0]) : undefined,
+      }),
+    (error: unknown) => showFlash(`Error: ${errorText(error)}`),
+  );
+}

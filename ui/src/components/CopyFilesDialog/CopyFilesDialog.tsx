@@ -1,0 +1,124 @@
+import { useEffect, useRef } from 'preact/hooks';
+import type { JSX } from 'preact';
+import { formatBytes } from '../../lib/formatBytes';
+import type { PastedFile } from '../../lib/commands';
+import '../SaveDialog/SaveDialog.css';
+import './CopyFilesDialog.css';
+
+export interface CopyFilesDialogProps {
+  files: PastedFile[];
+  totalBytes: number;
+  holsterName: string | null;
+  onCopy(): void;
+  onCancel(): void;
+}
+
+// Beyond this many names the list ends with how many more there are.
+export const LISTED_NAMES = 6;
+
+export function countText(files: PastedFile[]): string {
+  const folders = files.filter((file) => file.isFolder).length;
+  const plain = files.length - folders;
+  const parts: string[] = [];
+  if (plain > 0) parts.push(plain === 1 ? '1 file' : `${plain} files`);
+  if (folders > 0) parts.push(folders === 1 ? '1 folder' : `${folders} folders`);
+  return parts.join(', ');
+}
+
+// Asks before copying files pasted with Ctrl+V: what they are, how many, how large together.
+// Modal like the save dialog: the focus stays inside and Escape anywhere in it cancels.
+export function CopyFilesDialog({
+  files,
+  totalBytes,
+  holsterName,
+  onCopy,
+  onCancel,
+}: CopyFilesDialogProps) {
+  const cardRef = useRef<HTMLDivElement>(null);
+  const copyRef = useRef<HTMLButtonElement>(null);
+
+  useEffect(() => copyRef.current?.focus(), []);
+
+  useEffect(() => {
+    const onFocusIn = (event: FocusEvent) => {
+      const card = cardRef.current;
+      if (card && event.target instanceof Node && !card.contains(event.target)) {
+        copyRef.current?.focus();
+      }
+    };
+    document.addEventListener('focusin', onFocusIn);
+    return () => document.removeEventListener('focusin', onFocusIn);
+  }, []);
+
+  const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
+    // The window's shortcuts (Ctrl+V above all) must never see keys pressed in the dialog.
+    event.stopPropagation();
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      onCancel();
+    } else if (event.key === 'Tab') {
+      const buttons = [...(cardRef.current?.querySelectorAll<HTMLElement>('button') ?? [])];
+      const at = buttons.indexOf(document.activeElement as HTMLElement);
+      const step = event.shiftKey ? -1 : 1;
+      event.preventDefault();
+      buttons[at < 0 ? 0 : (at + step + buttons.length) % buttons.length]?.focus();
+    }
+  };
+
+  const onOverlayDown = (event: JSX.TargetedMouseEvent<HTMLDivElement>) => {
+    if (event.target === event.currentTarget) event.preventDefault();
+  };
+
+  const shown = files.slice(0, LISTED_NAMES);
+  const more = files.length - shown.length;
+  return (
+    <div class="save-dialog-overlay" onMouseDown={onOverlayDown} onKeyDown={onKeyDown}>
+      <div
+        ref={cardRef}
+        class="save-dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="copy-files-title"
+      >
+        <div class="save-dialog-header">
+          <h2 id="copy-files-title" class="save-dialog-title">
+            Copy files
+          </h2>
+          <div class="save-dialog-target text-xxs">
+            {holsterName === null ? '→' : `→ ${holsterName}`}
+          </div>
+        </div>
+        <div class="save-dialog-body">
+          <ul class="copy-files-list" aria-label="Files to copy">
+            {shown.map((file, index) => (
+              <li key={index} class="copy-files-entry text-xxs">
+                <span class="copy-files-icon" aria-hidden="true">
+                  {file.isFolder ? '📁' : '📄'}
+                </span>
+                <span class="copy-files-name" title={file.name}>
+                  {file.name}
+                </span>
+                <span class="copy-files-size">{formatBytes(file.bytes)}</span>
+              </li>
+            ))}
+          </ul>
+          {more > 0 && <p class="copy-files-more text-xxs">{`and ${more} more`}</p>}
+          <p class="copy-files-total text-xxs">{`${countText(files)} · ${formatBytes(totalBytes)}`}</p>
+        </div>
+        <div class="save-dialog-footer">
+          <button type="button" class="save-dialog-cancel transition-fast" onClick={onCancel}>
+            Cancel
+          </button>
+          <button
+            ref={copyRef}
+            type="button"
+            class="save-dialog-save transition-fast"
+            onClick={onCopy}
+          >
+            Copy
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
