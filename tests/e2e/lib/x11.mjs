@@ -14,6 +14,13 @@ async function x(command, args, display) {
   return result.stdout;
 }
 
+// GTK's drag and drop keeps a mapped 1x1 window of the program's name off the screen
+// (at -99,-99) once a drag has passed through the program.
+async function is_drag_helper(display, id) {
+  const at = await window_geometry(display, id).catch(() => null);
+  return at !== null && at.width <= 1 && at.height <= 1 && at.x < 0 && at.y < 0;
+}
+
 // The visible top-level window titled `title` (GTK also keeps a hidden 10x10 leader window).
 export async function find_window(display, title = 'Kelvarn', timeout_ms = 15000) {
   return wait_until(
@@ -21,7 +28,11 @@ export async function find_window(display, title = 'Kelvarn', timeout_ms = 15000
       const out = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
         env: { ...process.env, DISPLAY: display },
       });
-      const ids = out.stdout.split('\n').filter(Boolean);
+      let ids = out.stdout.split('\n').filter(Boolean);
+      if (ids.length > 1) {
+        const helpers = await Promise.all(ids.map((id) => is_drag_helper(display, id)));
+        ids = ids.filter((_, index) => !helpers[index]);
+      }
       return ids.length === 1 ? ids[0] : null;
     },
     { timeout_ms, what: `one visible window titled "${title}"` },
