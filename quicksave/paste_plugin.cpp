@@ -56,8 +56,18 @@ const char* kind_name(const ClipboardItem& item) {
   return "files";
 }
 
+// The reader's failures about copied files and text; every other one is about an image.
+bool about_files_or_text(std::string_view error) {
+  for (const std::string_view start :
+       {"The clipboard's file list", "The clipboard's text", "The clipboard holds no text"}) {
+    if (error.starts_with(start)) return true;
+  }
+  return false;
+}
+
 // Nothing there, or nothing that could be asked: null, as for an empty clipboard. An image over
-// the size limit says so; other failures say what was wrong with what was there.
+// the size limit says so, any other image that cannot be taken is damaged (as Ctrl+V has always
+// said), and what was wrong with copied files or text is told as the reader tells it.
 void answer_failed_read(const std::string& error, Responder& responder) {
   if (error == kNothingToSave) return responder.resolve_null();
   switch (clipboard_failure(error)) {
@@ -66,7 +76,8 @@ void answer_failed_read(const std::string& error, Responder& responder) {
     case ClipboardFailure::TooLarge:
       return responder.reject(std::string(kClipboardImageTooLarge));
     case ClipboardFailure::Damaged:
-      return responder.reject(error);
+      return responder.reject(about_files_or_text(error) ? error
+                                                         : std::string(kClipboardImageDamaged));
   }
 }
 

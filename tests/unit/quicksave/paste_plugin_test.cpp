@@ -214,6 +214,10 @@ TEST(PastePlugin, ReadFailuresSayWhatWasWrongOrNothingAtAll) {
       {std::string(kImageTooLarge) + ": 9000 x 9000", false, std::string(kClipboardImageTooLarge)},
       {"The clipboard's file list names no local file", false,
        "The clipboard's file list names no local file"},
+      {"The clipboard's text cannot be read", false, "The clipboard's text cannot be read"},
+      {"The clipboard's PNG entry is not a PNG file", false, std::string(kClipboardImageDamaged)},
+      {"The clipboard image cannot be decoded: bad IHDR", false,
+       std::string(kClipboardImageDamaged)},
   };
   for (const Case& c : cases) {
     Paste paste(make_error(c.reader_error));
