@@ -1,6 +1,6 @@
 import { errorText } from '../lib/bridge';
 import { savePastedItem } from '../lib/commands';
-import { defaultFileName } from '../lib/defaultFileName';
+import { offeredName } from '../lib/holsterSaving';
 import type { Holster } from '../state/types';
 import { joinPath } from '../lib/paths';
 import type { FlashOptions } from './useFlash';
@@ -14,13 +14,12 @@ export function saveHeldItem(
   showFlash: (text: string, options?: FlashOptions) => void,
 ): Promise<void> {
   const now = new Date();
-  return savePastedItem(
-    id,
-    holster.path,
-    holster.name,
-    defaultFileName('image', now),
-    defaultFileName('text', now),
-  ).then(
+  // The names follow the holster's templates; a picture stays a PNG whatever its format.
+  return Promise.all([offeredName(holster, 'image', now), offeredName(holster, 'text', now)])
+    .then(([imageName, noteName]) =>
+      savePastedItem(id, holster.path, holster.name, imageName, noteName),
+    )
+    .then(
     (saved) =>
       showFlash(quickSaveFlash(saved.message, saved.failures), {
         file: saved.names.length === 1 ? joinPath(holster.path, saved.names[0]) : undefined,
