@@ -8,7 +8,9 @@ XVFB_DISPLAY=""
 start_xvfb() {
   local dir=$1 number="" i
   # -displayfd makes the server choose a free display and write its number once it is ready.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/xvfb-display" >"$dir/xvfb.log" 2>&1 &
+  # -noreset keeps it from resetting, and refusing connections meanwhile, whenever its last
+  # client leaves: one program run ending must not fail the start of the next.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/xvfb-display" >"$dir/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for ((i = 0; i < 150; i++)); do
     # The file appears only once the background start has opened it: quiet until then.

@@ -9,9 +9,11 @@ let display = null;
 
 async function start_xvfb() {
   // -displayfd lets the server pick a free display number and tell us once it accepts clients.
+  // -noreset: by default the server resets when its last client leaves and refuses connections
+  // for that moment, so a program started right after another ended could not open the display.
   const child = start(
     'Xvfb',
-    ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp'],
+    ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
   );
   let number = '';
