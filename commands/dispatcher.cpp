@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,20 @@ void run_exclusive_save(Command command, ArgumentReader& reader, Invocation& inv
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
 
+// The file to write: the pasted image's pixels encoded when the page sends back that very image
+// in another format, else the PNG decoded from the base64 text (and converted if need be).
+Result<std::vector<std::uint8_t>> image_bytes(std::string_view base64_data, ImageFormat format,
+                                              int quality, PastedPixels& pasted) {
+  if (format != ImageFormat::Png && quality >= 1 && quality <= 100) {
+    if (std::optional<RgbaImage> kept = pasted.take_for_base64(base64_data)) {
+      return encode_pixels(*kept, format, quality);
+    }
+  }
+  Result<std::vector<std::uint8_t>> decoded = base64_decode(base64_data);
+  if (!decoded) return make_error(decoded.error());
+  return convert_png(std::move(decoded).value(), format, quality);
+}
+
 Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json,
                                       PastedPixels& pasted) {
   constexpr std::string_view name = "save_image_as";
@@ -134,10 +149,8 @@ Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string&
   Result<std::int64_t> quality = reader.read_integer(name, "quality");
   if (!quality) return make_error(quality.error());
   if (*quality < 1 || *quality > 100) return make_error("The quality must be 1 to 100");
-  Result<std::vector<std::uint8_t>> decoded = base64_decode(values[2]);
-  if (!decoded) return make_error(decoded.error());
   Result<std::vector<std::uint8_t>> bytes =
-      convert_png(std::move(decoded).value(), *format, static_cast<int>(*quality), &pasted);
+      image_bytes(values[2], *format, static_cast<int>(*quality), pasted);
   if (!bytes) return make_error(bytes.error());
   return save_exclusive(values[0], values[1], image_extension(*format, values[1]), *bytes,
                         *on_existing);

@@ -25,29 +25,25 @@ std::string_view image_extension(ImageFormat format, std::string_view name) {
   return ".png";
 }
 
-namespace {
-
-Result<RgbaImage> pixels_of(const std::vector<std::uint8_t>& png, PastedPixels* pasted) {
-  std::optional<RgbaImage> kept = pasted ? pasted->take_for(png) : std::nullopt;
-  if (kept) return std::move(*kept);
-  Result<RgbaImage> image = decode_png_rgba8(png);
-  if (!image) return make_error("The image cannot be read: " + image.error());
-  return image;
-}
-
-}  // namespace
-
 Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat format,
-                                              int quality, PastedPixels* pasted) {
+                                              int quality) {
   if (format == ImageFormat::Png) return png;
   if (quality < 1 || quality > 100) return make_error("The quality must be 1 to 100");
-  Result<RgbaImage> image = pixels_of(png, pasted);
-  if (!image) return make_error(image.error());
+  Result<RgbaImage> image = decode_png_rgba8(png);
+  if (!image) return make_error("The image cannot be read: " + image.error());
   png = {};  // the file is no longer needed while the pixels are encoded
+  return encode_pixels(*image, format, quality);
+}
+
+Result<std::vector<std::uint8_t>> encode_pixels(const RgbaImage& image, ImageFormat format,
+                                                int quality) {
   if (format == ImageFormat::Jpeg) {
-    return encode_jpeg_rgba8(image->width, image->height, image->pixels, quality);
+    return encode_jpeg_rgba8(image.width, image.height, image.pixels, quality);
   }
-  return encode_webp_rgba8(image->width, image->height, image->pixels, quality);
+  if (format == ImageFormat::Webp) {
+    return encode_webp_rgba8(image.width, image.height, image.pixels, quality);
+  }
+  return make_error("PNG is saved as it came, not encoded again");
 }
 
 }  // namespace kelvarn

@@ -9,7 +9,6 @@
 
 #include "codec/rgba_image.h"
 #include "commands/exclusive_save.h"
-#include "commands/pasted_pixels.h"
 #include "common/result.h"
 
 namespace kelvarn {
@@ -21,9 +20,12 @@ Result<ImageFormat> parse_image_format(std::string_view text);
 // The extension a name gets: ".png", ".webp", or ".jpg" unless it already ends in ".jpeg".
 std::string_view image_extension(ImageFormat format, std::string_view name);
 
-// The bytes of a PNG file in the format asked for; quality 1..100 for the lossy ones. The pixels
-// of the image last pasted are used when `png` is that very file (see pasted_pixels.h).
+// The bytes of a PNG file in the format asked for; quality 1..100 for the lossy ones.
 Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat format,
-                                              int quality, PastedPixels* pasted = nullptr);
+                                              int quality);
+
+// The pixels in a lossy format (JPEG or WebP); quality 1..100.
+Result<std::vector<std::uint8_t>> encode_pixels(const RgbaImage& image, ImageFormat format,
+                                                int quality);
 
 }  // namespace kelvarn

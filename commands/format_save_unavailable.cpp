@@ -17,9 +17,12 @@ std::string_view image_extension(ImageFormat, std::string_view) {
 }
 
 // The Windows build has no JPEG or WebP encoder yet; only PNG, as it came.
-Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat, int,
-                                              PastedPixels*) {
+Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat, int) {
   return png;
+}
+
+Result<std::vector<std::uint8_t>> encode_pixels(const RgbaImage&, ImageFormat, int) {
+  return make_error("Saving as JPEG or WebP is not available on this system yet");
 }
 
 }  // namespace kelvarn

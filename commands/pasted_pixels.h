@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "codec/rgba_image.h"
@@ -19,9 +20,10 @@ class PastedPixels {
  public:
   void keep(std::vector<std::uint8_t> png, RgbaImage pixels);
   void forget();
-  // The kept pixels when `png` is byte for byte the file they belong to; they are let go either
-  // way, so a save never holds them longer than it needs.
-  std::optional<RgbaImage> take_for(std::span<const std::uint8_t> png);
+  // The kept pixels when `text` is the base64 of the very file they belong to (as the page sends
+  // it back), found without decoding it; they are let go either way, so a save never holds them
+  // longer than it needs.
+  std::optional<RgbaImage> take_for_base64(std::string_view text);
 
  private:
   std::mutex mutex_;
