@@ -4,10 +4,6 @@ import type { ImageFormat } from '../state/types';
 
 export const getClipboardImage = () => invoke<string | null>('get_clipboard_image', {});
 
-// As get_clipboard_image, but an image that cannot be taken (damaged, too large) rejects with a
-// text that says so, where get_clipboard_image answers null as for no image at all.
-export const takeClipboardImage = () => invoke<string | null>('take_clipboard_image', {});
-
 export const saveImageToFolder = (folderPath: string, filename: string, base64Data: string) =>
   invoke<null>('save_image_to_folder', { folderPath, filename, base64Data });
 
