@@ -89,7 +89,7 @@ const std::array<PluginGrants, 14> kGrants{{
       "set_resizable",
       "start_dragging"}},
     {"dialog", {"open"}},
-    {"quick_save", {"save", "listen", "shortcut", "set_shortcut"}},
+    {"quick_save", {"save", "listen", "shortcut"}},
     {"paste", {"read", "save", "forget", "drag_file"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",

@@ -21,6 +21,7 @@
 #include "platform/linux/desktop_notifier.h"
 #include "platform/linux/desktop_session.h"
 #include "platform/linux/gtk_clipboard_reader.h"
+#include "platform/linux/gtk_clipboard_watcher.h"
 #include "platform/linux/x11_global_shortcut.h"
 #include "platform/single_instance.h"
 #include "quicksave/paste_plugin.h"
@@ -108,6 +109,11 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
     (void)main_window->bring_to_front(activation_token);
   });
   apply_window_settings(settings, *main_window);
+  for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
+    settings.on_change(key, [&quick_save](const kelvarn::HostSettings& next) {
+      return quick_save.use_watch({next.watch_clipboard, next.watch_text_and_files});
+    });
+  }
   // A setting that cannot be put in force is left as it is; the rest still are.
   (void)settings.apply_all();
   // Taken above at attach; from now on a change from the menu is taken before it is kept.
@@ -163,8 +169,9 @@ int main(int argc, char** argv) {
   add_desktop_settings(settings);
   kelvarn::DesktopNotifier notifier(file_manager);
   kelvarn::X11GlobalShortcut shortcut;
+  kelvarn::GtkClipboardWatcher clipboard_watcher;
   auto quick_save = std::make_unique<kelvarn::QuickSavePlugin>(kelvarn::QuickSaveServices{
-      &clipboard_reader, &notifier, &shortcut,
+      &clipboard_reader, &notifier, &shortcut, &clipboard_watcher,
       [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
   // The window exists only once the app is built; the file drag asks for it then.

@@ -1,12 +1,16 @@
 #include "quicksave/quick_save_plugin.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/clipboard_reader.h"
+#include "platform/clipboard_watcher.h"
 #include "platform/global_shortcut.h"
 #include "platform/notifier.h"
 #include "quicksave/background_save.h"
+#include "quicksave/held_items.h"
 #include "quicksave/item_saver.h"
 #include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
@@ -24,16 +28,51 @@ struct QuickSavePlugin::State {
   // Presses that came before the page listened: kept, never lost, and handed over when it does.
   bool page_listening = false;
   int waiting_presses = 0;
+  // The watch: what it saves, a read in flight (a change meanwhile is read after it), and the
+  // items taken that the page has yet to save, by the number it was told.
+  WatchFilter watch;
+  bool watch_running = false;
+  bool watch_reading = false;
+  bool watch_changed_while_reading = false;
+  HeldItems watched_items;
 };
 
 namespace {
 
 using StatePtr = std::shared_ptr<QuickSavePlugin::State>;
 
-Result<SaveRequest> read_request(const Invocation& invocation) {
+// Taken items wait for the page only briefly (each is a whole picture); a page that never asks
+// (no active holster) must not make them pile up.
+constexpr std::uint64_t kMaxWatchedItems = 4;
+
+struct QuickSaveRequest {
+  SaveRequest save;
+  std::optional<std::uint64_t> watched;  // an item the watch took, in place of a fresh read
+};
+
+Result<std::optional<std::uint64_t>> read_watched(const PluginArgs& args) {
+  Result<std::optional<std::string>> watched = args.optional_string("watched");
+  if (!watched) return make_error(watched.error());
+  if (!*watched) return std::optional<std::uint64_t>();
+  const std::string& text = **watched;
+  std::uint64_t id = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9' || text.size() > 18) {
+      return make_error("The copied item \"" + text + "\" is not one the watch took");
+    }
+    id = id * 10 + static_cast<std::uint64_t>(digit - '0');
+  }
+  return std::optional<std::uint64_t>(id);
+}
+
+Result<QuickSaveRequest> read_request(const Invocation& invocation) {
   Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
   if (!args) return make_error(args.error());
-  return read_save_request(*args);
+  Result<SaveRequest> save = read_save_request(*args);
+  if (!save) return make_error(save.error());
+  Result<std::optional<std::uint64_t>> watched = read_watched(*args);
+  if (!watched) return make_error(watched.error());
+  return QuickSaveRequest{std::move(save).value(), *watched};
 }
 
 std::string shortcut_json(const QuickSavePlugin::State& state) {
@@ -65,19 +104,70 @@ void finish(const StatePtr& state, const SaveRequest& request, Result<SavedItem>
   }
 }
 
-// The clipboard is read on the main loop; writing and copying happen on a thread of their own.
-void save(const StatePtr& state, SaveRequest request, Responder responder) {
+// Writing and copying happen on a thread of their own.
+void save_item(const StatePtr& state, SaveRequest request, ClipboardItem item,
+               Responder responder) {
+  SaveDestination where = request.where;
+  save_in_background(
+      background(state), std::move(item), std::move(where),
+      [state, request = std::move(request), responder](Result<SavedItem> saved) mutable {
+        finish(state, request, std::move(saved), responder);
+      });
+}
+
+// The clipboard is read on the main loop; an item the watch took was read when it was copied.
+void save(const StatePtr& state, QuickSaveRequest request, Responder responder) {
+  if (request.watched) {
+    std::optional<ClipboardItem> held = state->watched_items.take(*request.watched);
+    if (!held) return responder.reject("The copied item is no longer held");
+    return save_item(state, std::move(request.save), std::move(*held), responder);
+  }
   if (state->services.clipboard == nullptr) return responder.reject("There is no clipboard");
   state->services.clipboard->read_item(
-      [state, request = std::move(request), responder](Result<ClipboardItem> item) mutable {
+      [state, request = std::move(request.save), responder](Result<ClipboardItem> item) mutable {
         if (!item) return responder.reject(item.error());
-        SaveDestination where = request.where;
-        save_in_background(
-            background(state), std::move(item).value(), std::move(where),
-            [state, request = std::move(request), responder](Result<SavedItem> saved) mutable {
-              finish(state, request, std::move(saved), responder);
-            });
+        save_item(state, std::move(request), std::move(item).value(), responder);
       });
+}
+
+// A new item the watch takes is held here and the page asked to save it; the page answers with
+// the active holster, as for the shortcut.
+void offer_watched(const StatePtr& state, ClipboardItem item) {
+  if (!state->watch.take(item)) return;
+  if (!state->page_listening || state->window == nullptr) return;
+  const std::uint64_t id = state->watched_items.hold(std::move(item));
+  if (id > kMaxWatchedItems) state->watched_items.forget(id - kMaxWatchedItems);
+  state->window->send_page_event("kelvarn:quick-save-requested",
+                                 "{\"watched\":" + json_quote(std::to_string(id)) + "}");
+}
+
+// One read at a time: a change during a read is read once that one is done, so the newest item
+// is always seen and no owner is asked twice at once.
+void on_clipboard_change(const StatePtr& state) {
+  if (!state->watch_running || state->services.clipboard == nullptr) return;
+  if (state->watch_reading) {
+    state->watch_changed_while_reading = true;
+    return;
+  }
+  state->watch_reading = true;
+  state->services.clipboard->read_item([state](Result<ClipboardItem> item) {
+    state->watch_reading = false;
+    // Nothing to save (emptied, or an owner that did not answer) is no news for a watch.
+    if (item && state->watch_running) offer_watched(state, std::move(item).value());
+    if (std::exchange(state->watch_changed_while_reading, false)) on_clipboard_change(state);
+  });
+}
+
+void tell_page_watching(const QuickSavePlugin::State& state) {
+  if (state.window == nullptr) return;
+  state.window->send_page_event(
+      "kelvarn:clipboard-watch",
+      std::string("{\"watching\":") + (state.watch_running ? "true" : "false") + "}");
+}
+
+void stop_watching(QuickSavePlugin::State& state) {
+  if (state.watch_running && state.services.watcher) state.services.watcher->stop();
+  state.watch_running = false;
 }
 
 void on_shortcut(const StatePtr& state) {
@@ -92,7 +182,8 @@ void on_shortcut(const StatePtr& state) {
 std::string start_listening(QuickSavePlugin::State& state) {
   state.page_listening = true;
   const int waiting = std::exchange(state.waiting_presses, 0);
-  return "{\"waiting\":" + std::to_string(waiting) + "}";
+  return "{\"waiting\":" + std::to_string(waiting) +
+         ",\"watching\":" + (state.watch_running ? "true" : "false") + "}";
 }
 
 void take_shortcut(const StatePtr& state, const std::string& accelerator) {
@@ -106,8 +197,9 @@ void take_shortcut(const StatePtr& state, const std::string& accelerator) {
 
 }  // namespace
 
-QuickSavePlugin::QuickSavePlugin(QuickSaveServices services)
-    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, {}, false, 0})) {}
+QuickSavePlugin::QuickSavePlugin(QuickSaveServices services) : state_(std::make_shared<State>()) {
+  state_->services = std::move(services);
+}
 
 QuickSavePlugin::~QuickSavePlugin() {
   on_exit();
@@ -127,33 +219,43 @@ Result<void> QuickSavePlugin::use_shortcut(const std::string& accelerator) {
   return make_error(refused);
 }
 
+Result<void> QuickSavePlugin::use_watch(WatchChoice choice) {
+  const bool was_running = state_->watch_running;
+  state_->watch.choose(choice);
+  if (!choice.on) {
+    stop_watching(*state_);
+  } else if (!state_->watch_running) {
+    if (!state_->services.watcher) {
+      state_->watch.choose({});
+      return make_error("Watching the clipboard is not available in this session");
+    }
+    const StatePtr state = state_;
+    if (Result<void> started =
+            state_->services.watcher->start([state] { on_clipboard_change(state); });
+        !started) {
+      state_->watch.choose({});
+      return started;
+    }
+    state_->watch_running = true;
+  }
+  if (was_running != state_->watch_running) tell_page_watching(*state_);
+  return success();
+}
+
 void QuickSavePlugin::on_exit() {
   if (state_->services.shortcut) state_->services.shortcut->unbind();
+  stop_watching(*state_);
   state_->window = nullptr;
 }
 
 void QuickSavePlugin::invoke(std::string_view operation, Invocation invocation) {
   if (operation == "save") {
-    Result<SaveRequest> request = read_request(invocation);
+    Result<QuickSaveRequest> request = read_request(invocation);
     if (!request) return invocation.responder.reject(request.error());
     return save(state_, std::move(request).value(), invocation.responder);
   }
   if (operation == "listen") return invocation.responder.resolve_json(start_listening(*state_));
   if (operation == "shortcut") return invocation.responder.resolve_json(shortcut_json(*state_));
-  if (operation == "set_shortcut") {
-    Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
-    if (!args) return invocation.responder.reject(args.error());
-    Result<std::string> accelerator = args->string("accelerator");
-    if (!accelerator) return invocation.responder.reject(accelerator.error());
-    // The answer carries why a combination was refused; the old one stays in use.
-    if (const Result<void> used = use_shortcut(*accelerator); !used) {
-      state_->shortcut_error = used.error();
-      const std::string json = shortcut_json(*state_);
-      state_->shortcut_error.clear();
-      return invocation.responder.resolve_json(json);
-    }
-    return invocation.responder.resolve_json(shortcut_json(*state_));
-  }
   invocation.responder.reject("quick_save has no operation " + std::string(operation));
 }
 

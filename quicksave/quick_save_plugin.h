@@ -1,35 +1,44 @@
 #pragma once
 
-// The "quick_save" plug-in: saves the one clipboard item into a folder with no dialog, and holds
-// the global shortcut that asks the page for such a save.
+// The "quick_save" plug-in: saves the one clipboard item into a folder with no dialog, holds
+// the global shortcut that asks the page for such a save, and watches the clipboard for new
+// items to save the same way.
 //
-//   save {folderPath, holsterName, imageName, noteName}
+//   save {folderPath, holsterName, imageName, noteName, watched?}
 //        -> {kind: "image"|"text"|"files", names, failures, message}
-//   listen -> {waiting}: the page hears the shortcut from now on; waiting counts the presses
-//        made before, which the page then saves
-//   shortcut -> {accelerator, label, error}      set_shortcut {accelerator} -> the same
+//        watched names an item the watch took; without it the clipboard is read now
+//   listen -> {waiting, watching}: the page hears the shortcut from now on; waiting counts the
+//        presses made before, which the page then saves; watching: the watch is on
+//   shortcut -> {accelerator, label, error}
 //
-// Page events: "kelvarn:quick-save-requested" (the shortcut was pressed) and
-// "kelvarn:quick-save-progress" {bytesDone, bytesTotal} during copies that take a while.
+// The shortcut and the watch are changed through the host's settings only, so that what is in
+// force is always what is kept.
+//
+// Page events: "kelvarn:quick-save-requested" (the shortcut was pressed: null; the watch took a
+// new item: {watched}), "kelvarn:quick-save-progress" {bytesDone, bytesTotal} during copies that
+// take a while, and "kelvarn:clipboard-watch" {watching} when the watch is turned on or off.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/result.h"
+#include "quicksave/clipboard_watch.h"
 #include "shell/plugin.h"
 
 namespace kelvarn {
 
 class ClipboardReader;
+class ClipboardWatcher;
 class GlobalShortcut;
 class Notifier;
 class Window;
 
 struct QuickSaveServices {
   ClipboardReader* clipboard = nullptr;
-  Notifier* notifier = nullptr;        // null: no desktop notifications
-  GlobalShortcut* shortcut = nullptr;  // null: no global shortcut on this desktop
+  Notifier* notifier = nullptr;         // null: no desktop notifications
+  GlobalShortcut* shortcut = nullptr;   // null: no global shortcut on this desktop
+  ClipboardWatcher* watcher = nullptr;  // null: the clipboard cannot be watched here
   // Asked at each save: the user may turn desktop notifications off; unset means on.
   std::function<bool()> notifications_on;
   std::function<void(std::function<void()>)> post_to_main_loop;
@@ -52,6 +61,10 @@ class QuickSavePlugin final : public Plugin {
   // Takes a new combination; when it cannot be taken the one before stays in use and the
   // error says why.
   Result<void> use_shortcut(const std::string& accelerator);
+
+  // Turns the watch on or off, or changes what it saves; the page is told. When it cannot be
+  // turned on, it stays off and the error says why.
+  Result<void> use_watch(WatchChoice choice);
 
   // Shared with the copying threads' replies, which may arrive after the plug-in is gone.
   struct State;

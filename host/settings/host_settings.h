@@ -19,6 +19,10 @@ struct HostSettings {
   bool keep_on_top = false;
   bool reserve_screen_edge = false;
   bool notifications = true;
+  // Every new image copied in another program is saved into the active holster; text and files
+  // too when the second switch is on.
+  bool watch_clipboard = false;
+  bool watch_text_and_files = false;
   // The quick-save key combination, as GTK writes accelerators.
   std::string quick_save_shortcut = "<Control><Alt>v";
 
@@ -32,10 +36,12 @@ struct SettingField {
   T HostSettings::*member;
 };
 
-inline constexpr std::array<SettingField<bool>, 3> kSwitchSettings{{
+inline constexpr std::array<SettingField<bool>, 5> kSwitchSettings{{
     {"keepOnTop", &HostSettings::keep_on_top},
     {"reserveScreenEdge", &HostSettings::reserve_screen_edge},
     {"notifications", &HostSettings::notifications},
+    {"watchClipboard", &HostSettings::watch_clipboard},
+    {"watchTextAndFiles", &HostSettings::watch_text_and_files},
 }};
 
 // Settings held as text.

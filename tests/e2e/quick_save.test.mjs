@@ -4,134 +4,42 @@
 // notification service is a real one (dunst) on the run's own session bus; dbus-monitor on that
 // bus records the calls as they arrive.
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, readlinkSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  mkdirSync,
+  readFileSync,
+  readlinkSync,
+  rmSync,
+  statSync,
+  symlinkSync,
+  truncateSync,
+  writeFileSync,
+} from 'node:fs';
 import path from 'node:path';
-import { home_test, store_path } from './lib/home_runs.mjs';
+import { home_test } from './lib/home_runs.mjs';
 import { Clipboard } from './lib/clipboard.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
-import { decode_png, pixel_differences } from './lib/png_image.mjs';
-import { start, stop, run, wait_until } from './lib/processes.mjs';
-import { focus_window, press_keys } from './lib/user_input.mjs';
-import { read_view, view_when } from './lib/main_view.mjs';
-import { click } from './lib/page.mjs';
+import { stop, wait_until } from './lib/processes.mjs';
+import { press_keys } from './lib/user_input.mjs';
+import { view_when } from './lib/main_view.mjs';
+import * as quick from './lib/quick_save.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT = /^screenshot-\d{4}-\d\d-\d\d-\d{6}( \(\d+\))?\.png$/;
 const NOTE = /^note-\d{4}-\d\d-\d\d-\d{6}( \(\d+\))?\.txt$/;
 
-function seed_store(dirs, folder) {
-  mkdirSync(dirs.app_data, { recursive: true });
-  const appData = {
-    tasks: [],
-    holsters: [{ id: 'h1', name: 'Shots', path: folder }],
-    scratchpad: '',
-    activeHolsterId: 'h1',
-    sectionHeights: [30, 40, 30],
-    fontSize: 13,
-  };
-  writeFileSync(store_path(dirs), JSON.stringify({ appData }));
-}
-
-// Another program's window, focused, so the key press cannot reach the panel by focus.
-async function focus_other_window(display) {
-  const other = start('xmessage', ['-name', 'other-program', 'another program has the focus'], {
-    env: { ...process.env, DISPLAY: display },
-  });
-  let id = '';
-  await wait_until(
-    async () => {
-      const found = await run('xdotool', ['search', '--onlyvisible', '--classname', 'other-program'], {
-        env: { ...process.env, DISPLAY: display },
-        timeout_ms: 3000,
-      });
-      id = found.stdout.trim().split('\n')[0] ?? '';
-      return id !== '';
-    },
-    { timeout_ms: 10000, what: 'the other program to show its window' },
-  );
-  await focus_window(display, id);
-  const focused = await run('xdotool', ['getwindowfocus'], { env: { ...process.env, DISPLAY: display } });
-  assert.equal(focused.stdout.trim(), id, 'the other program holds the focus');
-  return { other, id };
-}
-
-// The desktop's notification service and a recorder of what is sent to it.
-async function start_notifications(app) {
-  const env = { ...process.env, DISPLAY: app.display, DBUS_SESSION_BUS_ADDRESS: app.bus.address };
-  const monitor = start('dbus-monitor', ["interface='org.freedesktop.Notifications',member='Notify'"], { env });
-  const service = start('dunst', [], { env });
-  await wait_until(
-    async () => {
-      const names = await run(
-        'dbus-send',
-        ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.ListNames'],
-        { env, timeout_ms: 3000 },
-      );
-      return names.stdout.includes('"org.freedesktop.Notifications"');
-    },
-    { timeout_ms: 10000, what: 'the notification service on the session bus' },
-  );
-  return {
-    // The summaries of the Notify calls so far, in order.
-    summaries: () => {
-      const calls = monitor.output.split('method call').slice(1);
-      return calls.map((call) => [...call.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1])[2]);
-    },
-    actions: () => monitor.output.includes('string "open-folder"') && monitor.output.includes('string "copy-path"'),
-    stop: async () => {
-      await stop(service);
-      await stop(monitor);
-    },
-  };
-}
-
-function assert_same_pixels(file) {
-  const saved = decode_png(readFileSync(file));
-  const source = decode_png(readFileSync(SHOT_FILE));
-  assert.ok(saved.pixels.equals(source.pixels), pixel_differences(saved.pixels, source.pixels, 64));
-}
-
-const entries = (folder) => readdirSync(folder).sort();
-const added = (folder, before) => entries(folder).filter((name) => !before.includes(name));
-
-// Flips the "Notifications" switch of the "···" menu as a user does, then gives the focus back to
-// the other program.
-async function set_notifications(app, other_id, on) {
-  const menu_open = () => app.script("return document.querySelector('.settings-menu') !== null");
-  await click(app, '.title-bar__settings');
-  // Null until the host's answer is in: the switch is disabled while it has no value.
-  const shown = () =>
-    app.script(`const item = document.querySelector('[data-setting="notifications"]');
-      return item && !item.disabled ? item.getAttribute('aria-checked') : null;`);
-  await wait_until(async () => (await shown()) !== null, { what: 'the Notifications switch' });
-  if ((await shown()) !== String(on)) await click(app, '[data-setting="notifications"]');
-  await wait_until(async () => (await shown()) === String(on), { what: `Notifications shown ${on ? 'on' : 'off'}` });
-  await click(app, '.title-bar__settings');
-  await wait_until(async () => !(await menu_open()), { what: 'the menu to close' });
-  await focus_window(app.display, other_id);
-}
-
-async function quick_save(app, folder, count = 1) {
-  const before = entries(folder);
-  await press_keys(app.display, 'ctrl+alt+v');
-  try {
-    await wait_until(() => added(folder, before).length >= count, { timeout_ms: 15000, what: 'files' });
-  } catch {
-    const { flash } = await read_view(app);
-    assert.fail(`${count} new entries expected in the holster's folder; the panel shows ${JSON.stringify(flash)}`);
-  }
-  return added(folder, before);
-}
+const assert_same_pixels = (file) => quick.assert_same_pixels(file, SHOT_FILE);
+const quick_save = (app, folder, count = 1) =>
+  quick.new_entries_after(app, folder, () => press_keys(app.display, 'ctrl+alt+v'), count);
 
 home_test('Ctrl+Alt+V saves the clipboard into the active holster from another program', async (home, t) => {
   const root = path.dirname(home.dirs.home);
   const folder = path.join(root, 'holster');
   mkdirSync(folder);
-  seed_store(home.dirs, folder);
+  quick.seed_store(home.dirs, folder);
   const app = await home.start();
   const clip = new Clipboard(app.display);
-  const notices = await start_notifications(app);
-  const { other, id: other_id } = await focus_other_window(app.display);
+  const notices = await quick.start_notifications(app);
+  const { other, id: other_id } = await quick.focus_other_window(app.display);
   try {
     await t.test('an image becomes a PNG with the same pixels, told in the panel and the desktop', async () => {
       await clip.hold_png_file(SHOT_FILE);
@@ -146,11 +54,11 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
     });
 
     await t.test('two quick saves in the same second give two files', async () => {
-      const before = entries(folder);
+      const before = quick.entries(folder);
       await press_keys(app.display, 'ctrl+alt+v');
       await press_keys(app.display, 'ctrl+alt+v');
-      await wait_until(() => added(folder, before).length >= 2, { timeout_ms: 15000, what: 'two new files' });
-      const names = added(folder, before);
+      await wait_until(() => quick.added(folder, before).length >= 2, { timeout_ms: 15000, what: 'two new files' });
+      const names = quick.added(folder, before);
       assert.equal(names.length, 2);
       for (const name of names) {
         assert.match(name, SCREENSHOT);
@@ -168,13 +76,13 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
     });
 
     await t.test('with Notifications off the panel alone tells of a save', async () => {
-      await set_notifications(app, other_id, false);
+      await quick.set_menu_switch(app, other_id, 'notifications', false);
       await clip.hold_text('quiet');
       const [quiet] = await quick_save(app, folder);
       await view_when(app, (view) => view.flash === `Saved ${quiet} to Shots`, 'the panel to name the note');
       // Turned on again, the next save is notified; calls arrive in order, so by then a call
       // for the quiet save would have been recorded.
-      await set_notifications(app, other_id, true);
+      await quick.set_menu_switch(app, other_id, 'notifications', true);
       await clip.hold_text('loud');
       const [loud] = await quick_save(app, folder);
       await wait_until(() => notices.summaries().includes(`Saved ${loud} to Shots`), { what: 'the notification after turning them on' });
@@ -216,12 +124,38 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       assert.equal(readlinkSync(path.join(folder, 'link')), 'a.txt', 'a link is copied as a link');
     });
 
+    await t.test('a copy that takes a while shows its progress, then what was copied', async () => {
+      // A sparse file costs no disk to make, but its copy writes every byte: long enough on any
+      // machine here for the progress to be shown.
+      const source = path.join(root, 'large');
+      mkdirSync(source);
+      const large = path.join(source, 'disk image.raw');
+      const size = 3 * 1024 ** 3;
+      writeFileSync(large, '');
+      truncateSync(large, size);
+      await clip.hold_bytes('x-special/gnome-copied-files', Buffer.from(`copy\nfile://${encodeURI(large)}`));
+      const before = quick.entries(folder);
+      await press_keys(app.display, 'ctrl+alt+v');
+      const seen = await view_when(
+        app,
+        (view) => /^Copying\.\.\. \d+%$/.test(view.flash ?? ''),
+        'the panel to show the copy in progress',
+        60000,
+      );
+      assert.ok(Number(seen.flash.match(/(\d+)%/)[1]) < 100, seen.flash);
+      await view_when(app, (view) => view.flash === 'Copied 1 file to Shots', 'the panel to say the copy is done', 120000);
+      assert.deepEqual(quick.added(folder, before), ['disk image.raw']);
+      assert.equal(statSync(path.join(folder, 'disk image.raw')).size, size);
+      rmSync(path.join(folder, 'disk image.raw'));
+      rmSync(source, { recursive: true });
+    });
+
     await t.test('an empty clipboard saves nothing and says so', async () => {
       await clip.clear();
-      const before = entries(folder);
+      const before = quick.entries(folder);
       await press_keys(app.display, 'ctrl+alt+v');
       await view_when(app, (view) => view.flash?.startsWith('Error: '), 'the panel to say nothing was saved');
-      assert.deepEqual(entries(folder), before);
+      assert.deepEqual(quick.entries(folder), before);
     });
   } finally {
     await stop(other);

@@ -2,26 +2,14 @@
 // next combination, the host takes it at once and keeps it in settings.json, and the next start
 // takes it again.
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { home_test, store_path } from './lib/home_runs.mjs';
+import { home_test } from './lib/home_runs.mjs';
 import { Clipboard } from './lib/clipboard.mjs';
 import { click, Key, type_into, wait_for_view } from './lib/page.mjs';
 import { wait_until } from './lib/processes.mjs';
 import { press_keys } from './lib/user_input.mjs';
-
-function seed_store(dirs, folder) {
-  mkdirSync(dirs.app_data, { recursive: true });
-  const appData = {
-    tasks: [],
-    holsters: [{ id: 'h1', name: 'Notes', path: folder }],
-    scratchpad: '',
-    activeHolsterId: 'h1',
-    sectionHeights: [30, 40, 30],
-    fontSize: 13,
-  };
-  writeFileSync(store_path(dirs), JSON.stringify({ appData }));
-}
+import { seed_store } from './lib/quick_save.mjs';
 
 const KEYS = '.settings-section .shortcut-field__keys';
 // What the field shows, or null while the menu is not drawn yet.
@@ -30,7 +18,7 @@ const shown_keys = (app) => app.script(`return document.querySelector('${KEYS}')
 home_test('a changed quick-save shortcut is taken at once and after a restart', async (home) => {
   const folder = path.join(path.dirname(home.dirs.home), 'notes');
   mkdirSync(folder);
-  seed_store(home.dirs, folder);
+  seed_store(home.dirs, folder, 'Notes');
   const settings_file = path.join(home.dirs.app_data, 'settings.json');
 
   const first = await home.start();

@@ -154,7 +154,8 @@ TEST_F(SettingsServiceTest, ThePluginDescribesAndChangesSettings) {
   EXPECT_EQ(json::parse(got.body),
             json::parse(R"({"values": {"keepOnTop": false, "reserveScreenEdge": false,
                                        "notifications": true,
-                                       "quickSaveShortcut": "<Control><Alt>v"},
+                                       "quickSaveShortcut": "<Control><Alt>v",
+                                       "watchClipboard": false, "watchTextAndFiles": false},
                                        "unavailable": {}})"));
 
   const kelvarn::Reply set = call(plugin, "set", R"({"key": "notifications", "value": false})");

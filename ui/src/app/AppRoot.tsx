@@ -55,7 +55,7 @@ export function AppRoot() {
     isBlocked: () => dialogOpenRef.current,
   });
   useFlashActionKey(isLoaded && !dialogOpen, runFlashAction);
-  useQuickSave(isLoaded, latest, showFlash);
+  const watchingClipboard = useQuickSave(isLoaded, latest, showFlash);
 
   const fontSize = effectiveFontSize(data.fontSize);
   useEffect(() => applyRootFontSize(fontSize), [fontSize]);
@@ -126,6 +126,7 @@ export function AppRoot() {
           <HolsterList
             holsters={holsters}
             activeHolsterId={activeHolsterId}
+            watchingClipboard={watchingClipboard}
             onHolstersChange={onHolstersChange}
             onActiveChange={onActiveChange}
             onError={onHolsterError}

@@ -1,6 +1,15 @@
+import { act, cleanup, renderHook, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AppData } from '../state/types';
-import { progressFlash, quickSaveFlash, runQuickSave, takeWaitingPresses } from './useQuickSave';
+import {
+  CLIPBOARD_WATCH,
+  QUICK_SAVE_REQUESTED,
+  progressFlash,
+  quickSaveFlash,
+  runQuickSave,
+  takeWaitingPresses,
+  useQuickSave,
+} from './useQuickSave';
 
 const data = (activeHolsterId: string | null): AppData => ({
   tasks: [],
@@ -12,6 +21,7 @@ const data = (activeHolsterId: string | null): AppData => ({
 });
 
 afterEach(() => {
+  cleanup();
   delete window.__KELVARN_INTERNALS__;
   vi.useRealTimers();
 });
@@ -103,6 +113,23 @@ describe('runQuickSave', () => {
     ]);
   });
 
+  it('hands on the item the clipboard watch took, so the host saves that one', async () => {
+    const invoke = vi.fn((command: string, _args?: Record<string, unknown>) =>
+      Promise.resolve(
+        command === 'next_file_name'
+          ? 'screenshot-2026-01-02-030405'
+          : { kind: 'image', names: ['a.png'], failures: [], message: 'Saved a.png to Shots' },
+      ),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    await runQuickSave(data('h1'), showFlash, '7');
+    const saves = invoke.mock.calls.filter(([command]) => command === 'plugin:quick_save|save');
+    expect(saves).toHaveLength(1);
+    expect(saves[0][1]).toMatchObject({ folderPath: '/home/ann/Shots', watched: '7' });
+    expect(showFlash.mock.calls).toEqual([['Saved a.png to Shots']]);
+  });
+
   it("shows the host's error text", async () => {
     window.__KELVARN_INTERNALS__ = { invoke: vi.fn().mockRejectedValue('The clipboard holds nothing to save') };
     const showFlash = vi.fn();
@@ -125,7 +152,7 @@ describe('takeWaitingPresses', () => {
     const invoke = vi.fn((command: string) =>
       Promise.resolve(
         command === 'plugin:quick_save|listen'
-          ? { waiting: 2 }
+          ? { waiting: 2, watching: false }
           : { kind: 'image', names: ['a.png'], failures: [], message: 'Saved a.png to Shots' },
       ),
     );
@@ -138,13 +165,59 @@ describe('takeWaitingPresses', () => {
     expect(showFlash).toHaveBeenCalledTimes(2);
   });
 
+  it.each([true, false])('answers whether the clipboard watch is on (%s)', async (watching) => {
+    window.__KELVARN_INTERNALS__ = { invoke: vi.fn().mockResolvedValue({ waiting: 0, watching }) };
+    expect(await takeWaitingPresses({ current: data('h1') }, vi.fn())).toBe(watching);
+  });
+
   it('with no press waiting nothing is saved', async () => {
-    const invoke = vi.fn().mockResolvedValue({ waiting: 0 });
+    const invoke = vi.fn().mockResolvedValue({ waiting: 0, watching: false });
     window.__KELVARN_INTERNALS__ = { invoke };
     const showFlash = vi.fn();
     await takeWaitingPresses({ current: data('h1') }, showFlash);
     expect(invoke.mock.calls.map(([command]) => command)).toEqual(['plugin:quick_save|listen']);
     expect(showFlash).not.toHaveBeenCalled();
+  });
+});
+
+describe('useQuickSave', () => {
+  const saved = { kind: 'image', names: ['a.png'], failures: [], message: 'Saved a.png to Shots' };
+
+  function hostAnswering(watching: boolean) {
+    const invoke = vi.fn((command: string) =>
+      Promise.resolve(command === 'plugin:quick_save|listen' ? { waiting: 0, watching } : saved),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    return invoke;
+  }
+
+  it('follows the clipboard watch from the first answer and each change the host tells', async () => {
+    hostAnswering(true);
+    const { result } = renderHook(() => useQuickSave(true, { current: data('h1') }, vi.fn()));
+    await waitFor(() => expect(result.current).toBe(true));
+    act(() => {
+      window.dispatchEvent(new CustomEvent(CLIPBOARD_WATCH, { detail: { watching: false } }));
+    });
+    expect(result.current).toBe(false);
+    act(() => {
+      window.dispatchEvent(new CustomEvent(CLIPBOARD_WATCH, { detail: { watching: true } }));
+    });
+    expect(result.current).toBe(true);
+  });
+
+  it('saves what the watch took by its number, and a shortcut press by a fresh read', async () => {
+    const invoke = hostAnswering(false);
+    const showFlash = vi.fn();
+    renderHook(() => useQuickSave(true, { current: data('h1') }, showFlash));
+    await waitFor(() => expect(invoke.mock.calls.map(([command]) => command)).toContain('plugin:quick_save|listen'));
+    window.dispatchEvent(new CustomEvent(QUICK_SAVE_REQUESTED, { detail: { watched: '3' } }));
+    window.dispatchEvent(new CustomEvent(QUICK_SAVE_REQUESTED, { detail: null }));
+    await waitFor(() => expect(showFlash).toHaveBeenCalledTimes(2));
+    const saves = invoke.mock.calls.filter(([command]) => command === 'plugin:quick_save|save');
+    expect(saves.map((call) => (call as unknown[])[1] as Record<string, unknown>).map((args) => args.watched)).toEqual([
+      '3',
+      undefined,
+    ]);
   });
 });
 

@@ -1,4 +1,4 @@
-import { useEffect } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
 import { listenForQuickSave, quickSave } from '../lib/commands';
@@ -8,6 +8,10 @@ import { findActiveHolster } from './useSaveFlow';
 
 export const QUICK_SAVE_REQUESTED = 'kelvarn:quick-save-requested';
 export const QUICK_SAVE_PROGRESS = 'kelvarn:quick-save-progress';
+export const CLIPBOARD_WATCH = 'kelvarn:clipboard-watch';
+
+// A request from the host: null for the shortcut, or the item the clipboard watch took.
+type QuickSaveRequest = { watched?: string } | null;
 
 interface Progress {
   bytesDone: number;
@@ -25,9 +29,14 @@ export function progressFlash({ bytesDone, bytesTotal }: Progress): string {
   return `Copying... ${percent}%`;
 }
 
-// The host asks (the global shortcut); the page answers with the active holster, and says what
-// was saved. Every request is its own save: two quick presses give two files.
-export function runQuickSave(data: AppData, showFlash: (text: string) => void): Promise<void> {
+// The host asks (the global shortcut, or the clipboard watch with the item it took); the page
+// answers with the active holster, and says what was saved. Every request is its own save: two
+// quick presses give two files.
+export function runQuickSave(
+  data: AppData,
+  showFlash: (text: string) => void,
+  watched?: string,
+): Promise<void> {
   const holster = findActiveHolster(data);
   if (holster === null) {
     showFlash('Error: No active holster');
@@ -38,7 +47,7 @@ export function runQuickSave(data: AppData, showFlash: (text: string) => void): 
   // Both names follow the holster's templates; whichever the clipboard holds is used.
   return Promise.all([offeredName(holster, 'image', now), offeredName(holster, 'text', now)])
     .then(([imageName, noteName]) =>
-      quickSave(holster.path, holster.name, imageName, noteName, { format, quality }),
+      quickSave(holster.path, holster.name, imageName, noteName, { format, quality }, watched),
     )
     .then(
     (saved) => showFlash(quickSaveFlash(saved.message, saved.failures)),
@@ -46,39 +55,57 @@ export function runQuickSave(data: AppData, showFlash: (text: string) => void): 
   );
 }
 
-// Presses made while the page was still loading are saved now, one after another.
+// Presses made while the page was still loading are saved now, one after another. Answers
+// whether the clipboard watch is on, or false when the host could not be asked.
 export async function takeWaitingPresses(
   latest: MutableRef<AppData>,
   showFlash: (text: string) => void,
-): Promise<void> {
-  let waiting = 0;
+): Promise<boolean> {
+  let answer: { waiting: number; watching: boolean };
   try {
-    ({ waiting } = await listenForQuickSave());
+    answer = await listenForQuickSave();
   } catch (error: unknown) {
     showFlash(`Error: ${errorText(error)}`);
-    return;
+    return false;
   }
-  for (let press = 0; press < waiting; press += 1) await runQuickSave(latest.current, showFlash);
+  for (let press = 0; press < answer.waiting; press += 1) {
+    await runQuickSave(latest.current, showFlash);
+  }
+  return answer.watching === true;
 }
 
+// Hears the host's requests for quick saves, and answers whether the clipboard watch is on.
 export function useQuickSave(
   isLoaded: boolean,
   latest: MutableRef<AppData>,
   showFlash: (text: string) => void,
-): void {
+): boolean {
+  const [watching, setWatching] = useState(false);
   useEffect(() => {
     if (!isLoaded) return undefined;
-    const onRequest = () => void runQuickSave(latest.current, showFlash);
+    let live = true;
+    const onRequest = (event: Event) => {
+      const detail = (event as CustomEvent<QuickSaveRequest>).detail;
+      void runQuickSave(latest.current, showFlash, detail?.watched);
+    };
     const onProgress = (event: Event) => {
       const detail = (event as CustomEvent<Progress | null>).detail;
       if (detail) showFlash(progressFlash(detail));
     };
+    const onWatch = (event: Event) => {
+      const detail = (event as CustomEvent<{ watching: boolean } | null>).detail;
+      setWatching(detail?.watching === true);
+    };
     window.addEventListener(QUICK_SAVE_REQUESTED, onRequest);
     window.addEventListener(QUICK_SAVE_PROGRESS, onProgress);
-    void takeWaitingPresses(latest, showFlash);
+    window.addEventListener(CLIPBOARD_WATCH, onWatch);
+    void takeWaitingPresses(latest, showFlash).then((on) => live && setWatching(on));
     return () => {
+      live = false;
       window.removeEventListener(QUICK_SAVE_REQUESTED, onRequest);
       window.removeEventListener(QUICK_SAVE_PROGRESS, onProgress);
+      window.removeEventListener(CLIPBOARD_WATCH, onWatch);
     };
   }, [isLoaded, latest, showFlash]);
+  return watching;
 }

@@ -86,7 +86,8 @@ export interface QuickSaved {
   message: string;
 }
 
-// Saves whatever the clipboard holds into the folder, under free names; no dialog.
+// Saves whatever the clipboard holds into the folder, under free names; no dialog. `watched`
+// names an item the clipboard watch took when it was copied, saved in place of a fresh read.
 export const quickSave = (
   folderPath: string,
   holsterName: string,
@@ -94,6 +95,7 @@ export const quickSave = (
   noteName: string,
   // The holster's format; absent, the image is kept as the PNG it came as.
   image?: { format: ImageFormat; quality: number },
+  watched?: string,
 ) =>
   invoke<QuickSaved>('plugin:quick_save|save', {
     folderPath,
@@ -103,10 +105,13 @@ export const quickSave = (
     ...(image && image.format !== 'png'
       ? { imageFormat: image.format, imageQuality: image.quality }
       : {}),
+    ...(watched === undefined ? {} : { watched }),
   });
 
-// The page hears the shortcut from now on; `waiting` counts the presses made before it did.
-export const listenForQuickSave = () => invoke<{ waiting: number }>('plugin:quick_save|listen');
+// The page hears the shortcut from now on; `waiting` counts the presses made before it did, and
+// `watching` says whether the clipboard watch is on.
+export const listenForQuickSave = () =>
+  invoke<{ waiting: number; watching: boolean }>('plugin:quick_save|listen');
 
 // The quick-save shortcut as the host holds it: its label, and why it is not held (if so).
 export const getQuickSaveShortcut = () =>

@@ -70,7 +70,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       default:
         if (commands[command]) return commands[command](args);
         // The host answers a page that starts listening for quick saves with the presses so far.
-        return command === 'plugin:quick_save|listen' ? { waiting: 0 } : null;
+        return command === 'plugin:quick_save|listen' ? { waiting: 0, watching: false } : null;
     }
   };
 

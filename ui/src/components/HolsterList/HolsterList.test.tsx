@@ -17,10 +17,15 @@ function existing(...paths: string[]) {
   host.pathExists.mockImplementation((path) => Promise.resolve(paths.includes(path)));
 }
 
-function renderList(holsters: Holster[], activeHolsterId: string | null = null) {
+function renderList(
+  holsters: Holster[],
+  activeHolsterId: string | null = null,
+  watchingClipboard = false,
+) {
   const props = {
     holsters,
     activeHolsterId,
+    watchingClipboard,
     onHolstersChange: vi.fn(),
     onActiveChange: vi.fn(),
     onError: vi.fn(),
@@ -60,6 +65,28 @@ describe('holster list display', () => {
     expect(rowOf('Work').classList.contains('holster-row--plain')).toBe(true);
     expect(rowOf('Work').querySelector('.holster-marker')).toBeNull();
     expect(hint()).not.toBeNull();
+  });
+
+  it.each([
+    { watching: true, active: 'd1', marked: ['Docs'] },
+    { watching: true, active: null, marked: [] },
+    { watching: false, active: 'd1', marked: [] },
+  ])('marks the holster the clipboard watch saves into: $marked (watching $watching, active $active)', ({ watching, active, marked }) => {
+    renderList([work, docs], active, watching);
+    const watched = [...document.querySelectorAll('.holster-watch-mark')].map(
+      (mark) => mark.closest('li')!.getAttribute('aria-label'),
+    );
+    expect(watched).toEqual(marked);
+    for (const name of marked) {
+      expect(rowOf(name).querySelector('.holster-watch-mark')!.textContent).toBe('watching');
+    }
+  });
+
+  it('takes the watch mark away from a holster whose folder went missing', async () => {
+    existing(work.path);
+    renderList([work, gone], 'g1', true);
+    await waitFor(() => expect(isMissing('Gone')).toBe(true));
+    expect(document.querySelector('.holster-watch-mark')).toBeNull();
   });
 
   it.each([

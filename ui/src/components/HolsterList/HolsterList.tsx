@@ -16,6 +16,8 @@ import './HolsterList.css';
 export interface HolsterListProps {
   holsters: Holster[];
   activeHolsterId: string | null;
+  // The clipboard watch is on: the active holster shows that copies land there.
+  watchingClipboard?: boolean;
   onHolstersChange(holsters: Holster[]): void;
   onActiveChange(id: string | null): void;
   // Shows the user why something they asked for was not done.
@@ -33,7 +35,7 @@ const forget = (id: number) => {
 };
 
 function HolsterListSection(props: HolsterListProps) {
-  const { holsters, activeHolsterId } = props;
+  const { holsters, activeHolsterId, watchingClipboard = false } = props;
   // The flows finish after a dialog or a command has replied; by then they must build on the
   // list as it is, not as it was when they started.
   const latest = useRef(props);
@@ -175,6 +177,7 @@ function HolsterListSection(props: HolsterListProps) {
                 key={holster.id}
                 holster={holster}
                 look={lookOf(holster.id)}
+                watched={watchingClipboard && lookOf(holster.id) === 'active'}
                 dragOver={dragOverId === holster.id}
                 renaming={renamingId === holster.id}
                 actions={actions}

@@ -26,6 +26,8 @@ export interface HolsterRowActions {
 interface HolsterRowProps {
   holster: Holster;
   look: HolsterLook;
+  // The clipboard watch saves into this holster.
+  watched?: boolean;
   dragOver: boolean;
   renaming: boolean;
   actions: HolsterRowActions;
@@ -80,7 +82,14 @@ function rowToFocus(row: HTMLElement, key: string): HTMLElement | null {
 }
 
 // Exported for the tests that count row renders.
-export function HolsterRowView({ holster, look, dragOver, renaming, actions }: HolsterRowProps) {
+export function HolsterRowView({
+  holster,
+  look,
+  watched = false,
+  dragOver,
+  renaming,
+  actions,
+}: HolsterRowProps) {
   const { id, name, path } = holster;
   const missing = look === 'missing';
   const classes = ['holster-row', 'transition-fast', `holster-row--${look}`];
@@ -160,6 +169,14 @@ export function HolsterRowView({ holster, look, dragOver, renaming, actions }: H
           >
             <span class="holster-name-text">{name}</span>
             {missing && <span class="holster-missing-note text-xxs">· folder missing</span>}
+            {watched && (
+              <span
+                class="holster-watch-mark text-xxs"
+                title="Watching the clipboard: new copies are saved here"
+              >
+                watching
+              </span>
+            )}
           </div>
         )}
         <div class="holster-path text-xxs">{path}</div>

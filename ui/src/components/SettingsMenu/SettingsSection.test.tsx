@@ -39,6 +39,8 @@ const DEFAULTS: HostSettings = {
     reserveScreenEdge: false,
     notifications: true,
     quickSaveShortcut: '<Control><Alt>v',
+    watchClipboard: false,
+    watchTextAndFiles: false,
   },
   unavailable: {},
 };
@@ -48,7 +50,7 @@ const checked = (label: string) => switchFor(label).getAttribute('aria-checked')
 
 describe('SettingsSection', () => {
   it('shows every setting with the state the host answers', async () => {
-    hostWith({ ...DEFAULTS, values: { ...DEFAULTS.values, startAtLogin: true } });
+    hostWith({ ...DEFAULTS, values: { ...DEFAULTS.values, startAtLogin: true, watchClipboard: true } });
     render(<SettingsSection />);
     await waitFor(() => expect(checked('Start at login')).toBe('true'));
     const table: [string, string][] = [
@@ -56,6 +58,8 @@ describe('SettingsSection', () => {
       ['Keep on top', 'false'],
       ['Reserve the screen edge', 'false'],
       ['Notifications', 'true'],
+      ['Watch the clipboard', 'true'],
+      ['Watch text and files too', 'false'],
     ];
     for (const [label, state] of table) {
       expect(checked(label)).toBe(state);
@@ -71,9 +75,15 @@ describe('SettingsSection', () => {
     await waitFor(() => expect(checked('Keep on top')).toBe('true'));
     fireEvent.click(switchFor('Notifications'));
     await waitFor(() => expect(checked('Notifications')).toBe('false'));
+    fireEvent.click(switchFor('Watch the clipboard'));
+    await waitFor(() => expect(checked('Watch the clipboard')).toBe('true'));
+    fireEvent.click(switchFor('Watch text and files too'));
+    await waitFor(() => expect(checked('Watch text and files too')).toBe('true'));
     expect(host.calls('plugin:settings|set')).toEqual([
       { key: 'keepOnTop', value: true },
       { key: 'notifications', value: false },
+      { key: 'watchClipboard', value: true },
+      { key: 'watchTextAndFiles', value: true },
     ]);
   });
 

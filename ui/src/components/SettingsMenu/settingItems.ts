@@ -24,4 +24,6 @@ export const SETTING_ITEMS: readonly SettingItem[] = [
   { key: 'reserveScreenEdge', label: 'Reserve the screen edge' },
   { key: 'notifications', label: 'Notifications' },
   { key: 'quickSaveShortcut', label: 'Quick save', Control: ShortcutSetting },
+  { key: 'watchClipboard', label: 'Watch the clipboard' },
+  { key: 'watchTextAndFiles', label: 'Watch text and files too' },
 ];
