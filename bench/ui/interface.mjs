@@ -8,8 +8,7 @@
 //   default encode of the same pixels (bench_codec's baseline row).
 // Prints table rows: | figure | value | baseline | ratio | target |
 // Arguments pick parts: node bench/ui/interface.mjs paste
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launch } from '../../tests/e2e/lib/app.mjs';
@@ -22,6 +21,7 @@ import { SCRATCHPAD } from '../../tests/e2e/lib/scratchpad.mjs';
 import { focus_window, press_keys } from '../../tests/e2e/lib/user_input.mjs';
 import { find_window } from '../../tests/e2e/lib/x11.mjs';
 import { median, row } from '../bridge/table.mjs';
+import { libpng_baseline_ms } from '../codec/libpng_baseline.mjs';
 import * as timing from './page_timing.mjs';
 
 const build_dir = process.env.KELVARN_BUILD_DIR || path.join(REPO_ROOT, 'build');
@@ -157,26 +157,6 @@ async function paste_in(folder, clipboard) {
   }
 }
 
-// libpng's default encode of the fixture's pixels, as bench_codec measures it in this run.
-function libpng_baseline_ms() {
-  const executable = path.join(build_dir, 'bench', 'codec', 'bench_codec');
-  if (!existsSync(executable)) return NaN;
-  const folder = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-bench-ui-fixture-'));
-  try {
-    symlinkSync(FIXTURE, path.join(folder, path.basename(FIXTURE)));
-    let out = '';
-    try {
-      out = execFileSync(executable, [folder], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], timeout: 300000 });
-    } catch (error) {
-      out = error.stdout ?? ''; // the photo fixture is left out on purpose
-    }
-    const match = /^\| libpng default encode, screenshot \(baseline\) \| ([\d.]+) ms/m.exec(out);
-    return match ? Number(match[1]) : NaN;
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
 // The parts named on the command line (tasks, typing, paste), or all of them.
 const PARTS =
   process.argv.length > 2 ? new Set(process.argv.slice(2)) : new Set(['tasks', 'typing', 'paste', 'text-paste']);
@@ -207,7 +187,7 @@ async function main() {
     }
     if (PARTS.has('paste')) {
       const pasted = await paste_in_folder();
-      const baseline = libpng_baseline_ms();
+      const baseline = libpng_baseline_ms(build_dir, FIXTURE);
       console.log(row('Ctrl+V to save dialog painted, 4K screenshot vs libpng default encode (ms)', pasted.to_dialog, baseline, '<= 0.6', 0));
       console.log(row('Ctrl+V to preview painted in the save dialog, 4K screenshot vs libpng default encode (ms)', pasted.to_preview, baseline, '<= 1.0', 0));
       console.log(row('Save to file written and flash shown, 4K screenshot vs libpng default encode (ms)', pasted.to_flash, baseline, '<= 0.3', 0));
