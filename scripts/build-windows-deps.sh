@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
-# Cross-builds the three libraries the codecs and commands need (libdeflate, libspng, simdjson)
-# for 64-bit Windows from Debian's own source packages, and installs them with pkg-config and
-# CMake package files into PREFIX. A prefix built from the same sources by this same script is
-# reused.
+# Cross-builds the libraries the codecs, the commands and the shell need (libdeflate, libspng,
+# simdjson, the Brotli decoder) for 64-bit Windows from Debian's own source packages, and
+# installs them with pkg-config and CMake package files into PREFIX, beside the JSON headers of
+# Debian's nlohmann-json3-dev. A prefix built from the same sources by this same script is reused.
+# Then it restores the pinned WebView2 SDK from NuGet into PREFIX/webview2 (see
+# scripts/lib/webview2-sdk.sh).
 #   usage: scripts/build-windows-deps.sh PREFIX
 set -euo pipefail
 prefix=$(realpath -m "$1")
 triple=x86_64-w64-mingw32
 cc=$triple-gcc-posix
 cxx=$triple-g++-posix
-packages=(libdeflate libspng simdjson)
+packages=(libdeflate libspng simdjson brotli)
+source "$(dirname "${BASH_SOURCE[0]}")/lib/webview2-sdk.sh"
 
 versions=$(for p in "${packages[@]}"; do apt-cache showsrc "$p" | sed -n 's/^Version: //p' | head -1; done | tr '\n' ' ')
 if [[ -z "${versions// /}" ]]; then
   echo "windows-deps: no source packages known to apt (deb-src lines missing?)" >&2
   exit 1
 fi
+versions+="nlohmann-json3-dev $(dpkg-query -W -f='${Version}' nlohmann-json3-dev 2>/dev/null) "
 # A change of this script rebuilds the prefix too.
 versions+=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)
 stamp="$prefix/.sources"
 if [[ -f "$stamp" && "$(cat "$stamp")" == "$versions" ]]; then
   echo "windows-deps: reusing $prefix ($versions)"
+  fetch_webview2_sdk "$prefix/webview2"
   exit 0
 fi
 
 src="$prefix.src"
 rm -rf "$prefix" "$src"
 mkdir -p "$src" "$prefix"/{include,lib/pkgconfig,lib/cmake/simdjson}
-(cd "$src" && apt-get source -q --download-only "${packages[@]}" >/dev/null 2>&1 &&
+# The newest version first; where a mirror lacks it (a security update, say), the release's.
+download_source() {
+  local codename candidate
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  for candidate in "$1" "$1/$codename-updates" "$1/$codename"; do
+    apt-get source -q --download-only "$candidate" >/dev/null 2>&1 && return 0
+  done
+  echo "windows-deps: the source package $1 could not be downloaded" >&2
+  return 1
+}
+(cd "$src" && for p in "${packages[@]}"; do download_source "$p"; done &&
   for dsc in ./*.dsc; do dpkg-source -q -x --no-check "$dsc" >/dev/null; done)
 dir_of() { find "$src" -maxdepth 1 -type d -name "$1-*" | head -1; }
 # write_pc NAME CFLAGS LIBS: a pkg-config file for a static library in the prefix.
@@ -66,6 +81,38 @@ endif()
 set(simdjson_FOUND TRUE)
 CONFIG
 
+# The Brotli decoder that unpacks the embedded interface files: its common and decoder sources.
+brotli=$(dir_of brotli)
+for file in "$brotli"/c/common/*.c "$brotli"/c/dec/*.c; do
+  "$cc" -O2 -I"$brotli/c/include" -c "$file" -o "$src/brotli-$(basename "$file" .c).o"
+done
+"$triple-ar" rcs "$prefix/lib/libbrotlidec.a" "$src"/brotli-*.o
+cp -r "$brotli/c/include/brotli" "$prefix/include/"
+write_pc libbrotlidec "-I$prefix/include" "-L$prefix/lib -lbrotlidec"
+
+# nlohmann/json is headers only: the ones Debian installs serve every target.
+cp -r /usr/include/nlohmann "$prefix/include/"
+mkdir -p "$prefix/lib/cmake/nlohmann_json"
+cat >"$prefix/lib/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" <<'CONFIG'
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  get_filename_component(_nlohmann_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${_nlohmann_prefix}/include")
+endif()
+set(nlohmann_json_FOUND TRUE)
+CONFIG
+json_version=$(dpkg-query -W -f='${Version}' nlohmann-json3-dev | sed 's/-.*//')
+cat >"$prefix/lib/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake" <<CONFIG
+set(PACKAGE_VERSION "$json_version")
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+CONFIG
+
 rm -rf "$src"
 echo "$versions" >"$stamp"
 echo "windows-deps: built $versions into $prefix"
+fetch_webview2_sdk "$prefix/webview2"
