@@ -1,9 +1,9 @@
-#include "shell/plugins/store/store_utf8.h"
+#include "common/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace kelvarn::store {
+namespace kelvarn {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -83,4 +83,4 @@ std::string repair_utf8(std::string_view text) {
   return repaired;
 }
 
-}  // namespace kelvarn::store
+}  // namespace kelvarn

@@ -1,12 +1,12 @@
 #pragma once
 
-// UTF-8 checks for store contents: a damaged byte must not cost the rest of the file.
+// UTF-8 checks for text read from files and pages: a damaged byte must not cost the rest.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace kelvarn::store {
+namespace kelvarn {
 
 // Length of the well-formed UTF-8 sequence starting at text[pos], or 0 if none starts there
 // (overlong forms, surrogates and code points above U+10FFFF are not well-formed).
@@ -17,4 +17,4 @@ bool is_valid_utf8(std::string_view text);
 // The text with every byte that starts no well-formed sequence replaced by U+FFFD.
 std::string repair_utf8(std::string_view text);
 
-}  // namespace kelvarn::store
+}  // namespace kelvarn

@@ -8,7 +8,7 @@
 
 #include "shell/plugins/store/store_json_reader.h"
 #include "shell/plugins/store/store_json_writer.h"
-#include "shell/plugins/store/store_utf8.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void write_scratch(std::string_view text) {
 void check_round_trip(const nlohmann::json& value) {
   for (const auto layout : {store::JsonLayout::Pretty, store::JsonLayout::Compact}) {
     const std::string text = store::write_json(value, layout);
-    if (!store::is_valid_utf8(text)) std::abort();
+    if (!kelvarn::is_valid_utf8(text)) std::abort();
     const auto again = store::parse_json_text(text, store::kMaxJsonDepth + 1);
     if (!again || *again != value) std::abort();
     if (store::write_json(*again, layout) != text) std::abort();
@@ -54,9 +54,9 @@ void check_round_trip(const nlohmann::json& value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const std::string repaired = store::repair_utf8(text);
-  if (!store::is_valid_utf8(repaired)) std::abort();
-  if (store::is_valid_utf8(text) && repaired != text) std::abort();
+  const std::string repaired = kelvarn::repair_utf8(text);
+  if (!kelvarn::is_valid_utf8(repaired)) std::abort();
+  if (kelvarn::is_valid_utf8(text) && repaired != text) std::abort();
 
   const auto parsed = store::parse_json_text(text);
   if (parsed) check_round_trip(*parsed);

@@ -1,7 +1,5 @@
 # Defines kelvarn_window_state: window geometry persistence, toolkit-free.
-pkg_check_modules(WINDOW_STATE_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
-
 add_library(kelvarn_window_state STATIC ${CMAKE_CURRENT_LIST_DIR}/window_state.cpp)
 target_link_libraries(kelvarn_window_state
   PUBLIC kelvarn_common
-  PRIVATE kelvarn_atomic_file kelvarn_app_data PkgConfig::WINDOW_STATE_GLIB)
+  PRIVATE kelvarn_atomic_file kelvarn_utf8 kelvarn_app_data)

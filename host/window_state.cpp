@@ -1,7 +1,5 @@
 #include "host/window_state.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +9,7 @@
 
 #include "common/atomic_file.h"
 #include "common/stale_temporaries.h"
+#include "common/utf8.h"
 #include "platform/app_data.h"
 
 namespace kelvarn {
@@ -93,6 +92,10 @@ class StateReader {
   static bool is_hex(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
   }
+  static unsigned hex_value(char c) {
+    if (is_digit(c)) return static_cast<unsigned>(c - '0');
+    return static_cast<unsigned>((c | 0x20) - 'a' + 10);
+  }
 
   // A string with its escapes checked. Only ASCII matters for the keys compared, so an escaped
   // non-ASCII character is kept as a byte that no key contains.
@@ -115,7 +118,7 @@ class StateReader {
         for (int i = 0; i < 4; ++i) {
           const char digit = text_[pos_++];
           if (!is_hex(digit)) return std::nullopt;
-          code = code * 16 + static_cast<unsigned>(g_ascii_xdigit_value(digit));
+          code = code * 16 + hex_value(digit);
         }
         out += code < 0x80 ? static_cast<char>(code) : '\x80';
       } else if (const auto plain = std::string_view("\"\\/bfnrt").find(escape);
@@ -268,9 +271,7 @@ void place_by_default(Window& window) {
 }  // namespace
 
 std::optional<WindowState> parse_window_state(std::string_view text) {
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    return std::nullopt;
-  }
+  if (!is_valid_utf8(text)) return std::nullopt;
   return StateReader(text).read();
 }
 

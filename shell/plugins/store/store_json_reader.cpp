@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "shell/plugins/store/store_utf8.h"
+#include "common/utf8.h"
 
 namespace kelvarn::store {
 namespace {

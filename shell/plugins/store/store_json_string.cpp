@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "shell/plugins/store/store_utf8.h"
+#include "common/utf8.h"
 
 namespace kelvarn::store {
 namespace {
