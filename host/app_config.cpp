@@ -1,6 +1,7 @@
 #include "host/app_config.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,13 @@ RgbaImage make_window_icon() {
 
 std::string version_text() {
   return std::string("kelvarn ") + kProductVersion + "\n";
+}
+
+std::optional<int> answer_info_request(InfoRequest request) {
+  if (request == InfoRequest::None) return std::nullopt;
+  const std::string text = request == InfoRequest::Version ? version_text() : help_text();
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 std::string help_text() {

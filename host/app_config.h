@@ -3,9 +3,11 @@
 // The program's configuration record: identity, the one window and the operations the page may
 // call. Everything here is fixed when the program is built.
 
+#include <optional>
 #include <string>
 
 #include "shell/config.h"
+#include "shell/run_options.h"
 
 namespace kelvarn {
 
@@ -17,6 +19,9 @@ AppConfig make_app_config();
 // What --version and --help print.
 std::string version_text();
 std::string help_text();
+// Prints what --version or --help asked for and gives the exit status; nothing when neither was
+// asked.
+std::optional<int> answer_info_request(InfoRequest request);
 
 WindowConfig make_main_window_config();
 

@@ -146,12 +146,7 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
 int main(int argc, char** argv) {
   const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
   // Answered before anything needs a display or looks for a running panel.
-  if (options.info != kelvarn::InfoRequest::None) {
-    const std::string text = options.info == kelvarn::InfoRequest::Version ? kelvarn::version_text()
-                                                                           : kelvarn::help_text();
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (const auto answered = kelvarn::answer_info_request(options.info)) return *answered;
   // Options that answer and exit come before this: only a start that opens the panel claims it.
   const std::unique_ptr<kelvarn::PrimaryInstance> instance = claim_panel();
   if (!instance) return 0;

@@ -1,5 +1,6 @@
 #include "shell/app_builder.h"
 
+#include <exception>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,30 @@ AppBuilder& AppBuilder::command_handler(CommandHandler handler) {
 AppBuilder& AppBuilder::setup(SetupHook hook) {
   setup_ = std::move(hook);
   return *this;
+}
+
+Result<void> run_setup_hook(const BuiltApp& app, App& running) {
+  if (!app.setup) return success();
+  Result<void> setup = make_error("the setup hook failed");
+  try {
+    setup = app.setup(running);
+  } catch (const std::exception& error) {
+    setup = make_error(error.what());
+  } catch (...) {
+    // keeps the text set above
+  }
+  if (!setup) return make_error("Failed to setup app: " + setup.error());
+  return success();
+}
+
+void finish_plugins(const BuiltApp& app) {
+  for (const auto& plugin : app.plugins) {
+    try {
+      plugin->on_exit();
+    } catch (...) {
+      // One plug-in's failure must not keep the others from finishing their work.
+    }
+  }
 }
 
 Result<BuiltApp> AppBuilder::build(AppConfig config) && {

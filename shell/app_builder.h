@@ -26,6 +26,14 @@ struct BuiltApp {
   SetupHook setup;
 };
 
+// Runs the setup hook of a built application, if it has one; the error, or an exception the hook
+// let out, comes back with "Failed to setup app: " in front, the fatal start-up message.
+Result<void> run_setup_hook(const BuiltApp& app, App& running);
+
+// Every plug-in's exit work, in registration order; one plug-in's failure stops none of the
+// others.
+void finish_plugins(const BuiltApp& app);
+
 class AppBuilder {
  public:
   AppBuilder& plugin(std::unique_ptr<Plugin> plugin);

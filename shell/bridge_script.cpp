@@ -3,14 +3,10 @@
 namespace kelvarn {
 
 // The arguments travel as one JSON text so the host reads a single string however large they
-// are; JSON.stringify writes a lone surrogate as an escape, which the host's reader refuses. The
-// host's rejections arrive as Error objects; the page sees the text itself.
-std::string bridge_script() {
+// are; JSON.stringify writes a lone surrogate as an escape, which the host's reader refuses.
+std::string bridge_script_over(std::string_view transport) {
   return R"js((() => {
   if (window.__KELVARN_INTERNALS__) return;
-  const handler = window.webkit.messageHandlers.)js" +
-         std::string(kBridgeHandlerName) + R"js(;
-  const unwrap = (error) => Promise.reject(error instanceof Error ? error.message : error);
   const wellFormed = (text) =>
     typeof text.isWellFormed === 'function' ? text.isWellFormed() : !/\p{Cs}/u.test(text);
   const refusal = (name) =>
@@ -23,15 +19,17 @@ std::string bridge_script() {
         name = String(command);
         text = JSON.stringify(args === undefined || args === null ? {} : args);
       } catch (error) {
-        return unwrap(error);
+        return Promise.reject(error instanceof Error ? error.message : error);
       }
       // The host receives the name as UTF-8, which stops at a lone surrogate: "path_exists\ud800"
       // would arrive as "path_exists" and run it. Such a name names nothing.
       if (!wellFormed(name)) return Promise.reject(refusal(name));
       if (typeof text !== 'string') text = '{}';
-      return handler.postMessage({ cmd: name, args: text }).catch(unwrap);
+      return send(name, text);
     },
   };
+)js" + std::string(transport) +
+         R"js(
   Object.defineProperty(window, '__KELVARN_INTERNALS__', {
     value: internals,
     writable: false,
@@ -40,6 +38,14 @@ std::string bridge_script() {
   });
 })();
 )js";
+}
+
+// The host's rejections arrive as Error objects; the page sees the text itself.
+std::string bridge_script() {
+  return bridge_script_over(R"js(  const handler = window.webkit.messageHandlers.)js" +
+                            std::string(kBridgeHandlerName) + R"js(;
+  const unwrap = (error) => Promise.reject(error instanceof Error ? error.message : error);
+  const send = (name, text) => handler.postMessage({ cmd: name, args: text }).catch(unwrap);)js");
 }
 
 }  // namespace kelvarn

@@ -90,17 +90,7 @@ Result<void> GtkApp::start() {
   // Loading starts now so the pages come up while the setup hook runs; no call reaches the host
   // before the main loop does.
   for (Slot& slot : windows_) webkit_web_view_load_uri(slot.window->web_view(), slot.url.c_str());
-  if (app_.setup) {
-    Result<void> setup = make_error("the setup hook failed");
-    try {
-      setup = app_.setup(*this);
-    } catch (const std::exception& error) {
-      setup = make_error(error.what());
-    } catch (...) {
-      // keeps the text set above
-    }
-    if (!setup) return make_error("Failed to setup app: " + setup.error());
-  }
+  if (const Result<void> setup = run_setup_hook(app_, *this); !setup) return setup;
   for (Slot& slot : windows_) {
     if (slot.show) slot.window->show();
   }
@@ -113,13 +103,7 @@ int GtkApp::run() {
     gtk_main();
     looping_ = false;
   }
-  for (const auto& plugin : app_.plugins) {
-    try {
-      plugin->on_exit();
-    } catch (...) {
-      // One plug-in's failure must not keep the others from finishing their work.
-    }
-  }
+  finish_plugins(app_);
   return 0;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kelvarn {
 namespace {
@@ -71,6 +73,63 @@ TEST(AppBuilder, RefusesEmptyPluginsAndBadWindowLabels) {
     ASSERT_FALSE(app.ok());
     EXPECT_EQ(app.error(), "window label main is used twice");
   }
+}
+
+class NoWindows : public App {
+ public:
+  Window* window(std::string_view) override { return nullptr; }
+};
+
+TEST(AppBuilder, SetupHookFailuresBecomeTheStartUpMessage) {
+  NoWindows running;
+  struct Case {
+    SetupHook hook;
+    const char* message;  // null for success
+  };
+  const Case cases[] = {
+      {nullptr, nullptr},
+      {[](App&) { return success(); }, nullptr},
+      {[](App&) -> Result<void> { return make_error("no main window"); },
+       "Failed to setup app: no main window"},
+      {[](App&) -> Result<void> { throw std::runtime_error("boom"); }, "Failed to setup app: boom"},
+      {[](App&) -> Result<void> { throw 5; }, "Failed to setup app: the setup hook failed"},
+  };
+  for (const Case& c : cases) {
+    BuiltApp app;
+    app.setup = c.hook;
+    const Result<void> ran = run_setup_hook(app, running);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(ran.ok()) << ran.error();
+    } else {
+      ASSERT_FALSE(ran.ok());
+      EXPECT_EQ(ran.error(), c.message);
+    }
+  }
+}
+
+class ExitingPlugin : public NamedPlugin {
+ public:
+  ExitingPlugin(std::string name, std::vector<std::string>& log, bool throws)
+      : NamedPlugin(name), name_(std::move(name)), log_(log), throws_(throws) {}
+  void on_exit() override {
+    log_.push_back(name_);
+    if (throws_) throw std::runtime_error("exit failed");
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+  bool throws_;
+};
+
+TEST(AppBuilder, EveryPluginFinishesEvenAfterOneFails) {
+  std::vector<std::string> log;
+  BuiltApp app;
+  app.plugins.push_back(std::make_unique<ExitingPlugin>("store", log, false));
+  app.plugins.push_back(std::make_unique<ExitingPlugin>("dialog", log, true));
+  app.plugins.push_back(std::make_unique<ExitingPlugin>("window", log, false));
+  finish_plugins(app);
+  EXPECT_EQ(log, (std::vector<std::string>{"store", "dialog", "window"}));
 }
 
 }  // namespace
