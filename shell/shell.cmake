@@ -17,7 +17,9 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mime_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_args.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_message_bridge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_origin.cpp)
 target_link_libraries(kelvarn_shell_core
   PUBLIC kelvarn_common nlohmann_json::nlohmann_json
   PRIVATE PkgConfig::BROTLIDEC)
@@ -30,4 +32,6 @@ add_library(kelvarn_shell_plugins STATIC
 target_link_libraries(kelvarn_shell_plugins PUBLIC kelvarn_shell_core)
 
 include(${CMAKE_CURRENT_LIST_DIR}/assets/assets.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/gtk/gtk.cmake)
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/gtk/gtk.cmake)
+endif()

@@ -1,0 +1,102 @@
+// The program's entry on Windows: the same shell, plug-ins, commands and window geometry as on
+// Linux, over the Win32 window and the web view runtime. The desktop services of the Linux
+// build (global shortcut, notifications, start at login, a reserved screen edge) are not here.
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "host/app_config.h"
+#include "host/window_state.h"
+#include "platform/app_data.h"
+#include "platform/single_instance.h"
+#include "platform/windows/explorer_file_manager.h"
+#include "platform/windows/win32_clipboard_reader.h"
+#include "shell/app_builder.h"
+#include "shell/assets/embedded_assets.h"
+#include "shell/plugins/app/app_plugin.h"
+#include "shell/plugins/dialog/dialog_plugin.h"
+#include "shell/plugins/window/window_plugin.h"
+#include "shell/run_options.h"
+#include "shell/win32/message_loop.h"
+#include "shell/win32/win32_app.h"
+#include "shell/win32/win32_file_picker.h"
+#include "shell/window.h"
+
+namespace {
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance) {
+  kelvarn::Window* main_window = app.window("main");
+  if (!main_window) return kelvarn::make_error("there is no window labelled main");
+  kelvarn::restore_window_state(*main_window);
+  main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
+    kelvarn::save_window_state(*main_window, event);
+  });
+  instance.on_activate([main_window](const std::string& activation_token) {
+    (void)main_window->bring_to_front(activation_token);
+  });
+  return kelvarn::success();
+}
+
+// The panel for this process, or nothing when one already runs: that one has then been asked to
+// come to the front, and this start ends before it writes anything.
+std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
+  kelvarn::Result<kelvarn::InstanceClaim> claim =
+      kelvarn::claim_single_instance(kelvarn::kAppIdentifier, {}, "");
+  if (!claim) {
+    fatal(std::string(kelvarn::kProductName) +
+          " is already running but did not answer: " + claim.error());
+  }
+  return std::move(claim->primary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
+  if (const auto answered = kelvarn::answer_info_request(options.info)) return *answered;
+  // The web view and the file dialog are apartment-threaded COM objects of this thread.
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+    fatal(std::string("error while running ") + kelvarn::kProductName +
+          ": COM could not be initialised");
+  }
+  kelvarn::init_main_loop();
+  const std::unique_ptr<kelvarn::PrimaryInstance> instance = claim_panel();
+  if (!instance) return 0;
+
+  kelvarn::Win32ClipboardReader clipboard_reader;
+  kelvarn::ExplorerFileManager file_manager;
+  kelvarn::CommandDispatcher dispatcher(
+      kelvarn::CommandServices{&clipboard_reader, &file_manager, kelvarn::post_to_main_loop});
+
+  kelvarn::AppBuilder builder;
+  builder
+      .plugin(std::make_unique<kelvarn::DialogPlugin>(
+          std::make_unique<kelvarn::win32::Win32FilePicker>()))
+      .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
+      .plugin(std::make_unique<kelvarn::WindowPlugin>())
+      .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
+        return dispatcher.dispatch(invocation);
+      })
+      .setup([&instance](kelvarn::App& app) { return setup(app, *instance); });
+
+  kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
+  if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());
+
+  const kelvarn::Result<int> code =
+      kelvarn::win32::run_app(std::move(app).value(), kelvarn::embedded_assets());
+  if (!code) fatal(code.error());
+  return *code;
+}
