@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows platform layer, the commands and the codecs with mingw-w64 and runs their
-# tests under Wine, with a private Xvfb for the clipboard. Installs what it needs on a fresh
-# Debian 12. The last line reads "N passed, M failed"; the exit status is non-zero on failure.
+# Builds the Windows program with mingw-w64 (kelvarn.exe with the web view loader beside it, and
+# its installer kelvarn-<version>-setup.exe) together with the platform layer, the commands and
+# the codecs, and runs their tests under Wine, with a private Xvfb for the windows and the
+# clipboard. Installs what it needs on a fresh Debian 12, the web view SDK from NuGet included.
+# The last line reads "N passed, M failed"; the exit status is non-zero on failure.
 #
 # How test programs plug in: every test executable of the Windows build is registered with CTest
 # from a CMakeLists.txt in a subfolder of tests/windows/ (each such folder is picked up): GoogleTest
@@ -13,6 +15,7 @@
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/lib/xvfb.sh
+source scripts/lib/node.sh
 
 build=${KELVARN_WIN_BUILD:-build-win}
 wine_dir=/usr/lib/wine
@@ -73,6 +76,11 @@ install_packages() {
 }
 
 install_packages || give_up "the packages could not be installed"
+# The program embeds the interface, which npm builds.
+if [[ ! -d node_modules ]]; then
+  bash scripts/setup.sh || give_up "the interface's packages could not be installed"
+  source scripts/lib/node.sh
+fi
 bash scripts/build-windows-deps.sh "$build-deps" || give_up "the libraries could not be built"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DKELVARN_WINDOWS_DEPS="$PWD/$build-deps" -DKELVARN_WERROR=ON \
