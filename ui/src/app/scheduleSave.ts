@@ -11,8 +11,11 @@ export interface SaveScheduler {
   hasPendingSave(): boolean;
 }
 
+// `collect` runs before each write: edits not yet in the state are handed over, and scheduled
+// again, so the write takes them along.
 export function createSaveScheduler(
   save: (data: AppData) => Promise<void> = saveAppData,
+  collect: () => void = () => undefined,
 ): SaveScheduler {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let waiting: AppData | null = null;
@@ -38,11 +41,13 @@ export function createSaveScheduler(
       takeWaiting();
       waiting = data;
       timer = setTimeout(() => {
+        collect();
         const due = takeWaiting();
         if (due !== null) run(due);
       }, SAVE_DEBOUNCE_MS);
     },
     async flushPendingSave() {
+      collect();
       const due = takeWaiting();
       if (due !== null) run(due);
       await Promise.all([...inFlight]);

@@ -298,6 +298,28 @@ describe('scheduleSave', () => {
     expect(saved).toHaveLength(1);
   });
 
+  // An editor that passes its text on a moment after a key: a write due before then takes it.
+  type Write = (scheduler: { flushPendingSave(): Promise<void> }) => unknown;
+  it.each<[string, Write]>([
+    ['the timer', () => vi.advanceTimersByTime(800)],
+    ['a flush', (scheduler) => scheduler.flushPendingSave()],
+  ])('hands pending edits over before a write by %s, and writes them along', async (_by, write) => {
+    const { createSaveScheduler, freshAppData } = await core();
+    let pendingText: string | null = null;
+    const scheduler = createSaveScheduler(save, () => {
+      if (pendingText === null) return;
+      scheduler.scheduleSave({ ...freshAppData(), scratchpad: pendingText });
+      pendingText = null;
+    });
+    scheduler.scheduleSave({ ...freshAppData(), scratchpad: 'typed' });
+    pendingText = 'typed and the last key';
+    await write(scheduler);
+    expect(saved.map((data) => data.scratchpad)).toEqual(['typed and the last key']);
+    expect(scheduler.hasPendingSave()).toBe(false);
+    vi.advanceTimersByTime(5000);
+    expect(saved).toHaveLength(1);
+  });
+
   it('waits for a save that is already under way', async () => {
     const { createSaveScheduler, freshAppData } = await core();
     let finishWrite = () => undefined as void;

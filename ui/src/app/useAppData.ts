@@ -5,6 +5,8 @@ import type { AppData } from '../state/types';
 import { commitOpenFields } from './closeCommits';
 import { freshAppData } from './defaultAppData';
 import { loadAppData } from './loadAppData';
+import { flushPendingEdits } from './pendingEdits';
+import { saveAppData } from './saveAppData';
 import { createSaveScheduler } from './scheduleSave';
 import type { SaveScheduler } from './scheduleSave';
 
@@ -25,7 +27,9 @@ export function useAppData(): AppDataState {
   const [isLoaded, setLoaded] = useState(false);
   const latest = useRef<AppData>(data);
   const scheduler = useRef<SaveScheduler | null>(null);
-  if (scheduler.current === null) scheduler.current = createSaveScheduler();
+  if (scheduler.current === null) {
+    scheduler.current = createSaveScheduler(saveAppData, flushPendingEdits);
+  }
   const saves = scheduler.current;
 
   useEffect(() => {

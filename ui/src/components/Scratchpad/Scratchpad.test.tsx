@@ -1,8 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { redoDepth, undoDepth } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
 import { Scratchpad } from './Scratchpad';
+import { useAppData } from '../../app/useAppData';
+import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
 import type { Holster } from '../../state/types';
 
 const inbox: Holster = { id: 'h1', name: 'Inbox', path: '/home/u/Inbox' };
@@ -28,8 +30,18 @@ function typeAt(editor: EditorView, from: number, to: number, insert: string) {
   });
 }
 
+// Lets the frame after an edit be painted: the editor passes its text on then.
+const painted = () =>
+  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
 const key = (area: HTMLElement, init: KeyboardEventInit) =>
   fireEvent.keyDown(area, { ctrlKey: true, bubbles: true, cancelable: true, ...init });
+
+// The editor measures its text once a frame is drawn; this document model lays nothing out and
+// has no measuring of ranges, so ranges measure as empty here.
+const emptyRects = () => Object.assign([], { item: () => null }) as unknown as DOMRectList;
+Range.prototype.getClientRects ??= emptyRects;
+Range.prototype.getBoundingClientRect ??= () => new DOMRect();
 
 afterEach(cleanup);
 
@@ -50,16 +62,28 @@ describe('Scratchpad text', () => {
     expect(shown()).toBe(null);
   });
 
-  it('passes every change on untrimmed', () => {
+  it('passes every change on untrimmed', async () => {
     const { editor, onTextChange } = renderPad('hello');
     typeAt(editor, 5, 5, ' there \n');
+    await painted();
     typeAt(editor, 0, 0, '  ');
+    await painted();
     expect(onTextChange.mock.calls).toEqual([['hello there \n'], ['  hello there \n']]);
   });
 
-  it('follows text that changes from elsewhere, also back to what was typed, without passing it back', () => {
+  it('passes the keys of one frame on once, after the frame is painted', async () => {
+    const { editor, onTextChange } = renderPad('note');
+    typeAt(editor, 4, 4, ' a');
+    typeAt(editor, 6, 6, 'b');
+    expect(onTextChange).not.toHaveBeenCalled();
+    await painted();
+    expect(onTextChange.mock.calls).toEqual([['note ab']]);
+  });
+
+  it('follows text that changes from elsewhere, also back to what was typed, without passing it back', async () => {
     const { editor, props, rerender, onTextChange } = renderPad('first');
     typeAt(editor, 0, 5, 'typed');
+    await painted();
     rerender(<Scratchpad {...props} text="typed" />);
     rerender(<Scratchpad {...props} text="loaded" />);
     expect(editor.state.doc.toString()).toBe('loaded');
@@ -68,10 +92,11 @@ describe('Scratchpad text', () => {
     expect(onTextChange.mock.calls).toEqual([['typed']]);
   });
 
-  it('does not write the text again when it comes back from the window, at any size', () => {
+  it('does not write the text again when it comes back from the window, at any size', async () => {
     const big = 'x'.repeat(100_000);
     const { editor, props, rerender } = renderPad(big);
     typeAt(editor, big.length, big.length, 'y');
+    await painted();
     const state = editor.state;
     rerender(<Scratchpad {...props} text={big + 'y'} />);
     rerender(<Scratchpad {...props} text={big + 'y'} activeHolster={null} />);
@@ -95,12 +120,13 @@ describe('Scratchpad keys', () => {
   it.each([
     ['Enter starts a new line without indenting it', 'Enter', 13, '  item', 6, '  item\n'],
     ['Backspace in leading spaces deletes one', 'Backspace', 8, '    item', 4, '   item'],
-  ])('%s', (_what, name, keyCode, text, at, want) => {
+  ])('%s', async (_what, name, keyCode, text, at, want) => {
     const { area, editor, onTextChange } = renderPad(text);
     area.focus();
     editor.dispatch({ selection: { anchor: at } });
     fireEvent.keyDown(area, { key: name, keyCode, bubbles: true, cancelable: true });
     expect(editor.state.doc.toString()).toBe(want);
+    await painted();
     expect(onTextChange).toHaveBeenLastCalledWith(want);
   });
 });
@@ -109,16 +135,18 @@ describe('Scratchpad undo and redo', () => {
   it.each([
     ['Ctrl+Shift+Z', { key: 'Z', keyCode: 90, shiftKey: true }],
     ['Ctrl+Y', { key: 'y', keyCode: 89 }],
-  ])('Ctrl+Z undoes a slip and %s redoes it; the window follows both', (_what, redoKey) => {
+  ])('Ctrl+Z undoes a slip and %s redoes it; the window follows both', async (_what, redoKey) => {
     const { area, editor, onTextChange } = renderPad('a long note');
     area.focus();
     editor.dispatch({ selection: { anchor: 0, head: 11 } });
     typeAt(editor, 0, 11, 'x');
     key(area, { key: 'z', keyCode: 90 });
     expect(editor.state.doc.toString()).toBe('a long note');
+    await painted();
     expect(onTextChange).toHaveBeenLastCalledWith('a long note');
     key(area, redoKey);
     expect(editor.state.doc.toString()).toBe('x');
+    await painted();
     expect(onTextChange).toHaveBeenLastCalledWith('x');
   });
 
@@ -135,12 +163,13 @@ describe('Scratchpad undo and redo', () => {
     other.remove();
   });
 
-  it('a text from elsewhere is a step that can be undone', () => {
+  it('a text from elsewhere is a step that can be undone', async () => {
     const { area, editor, props, rerender, onTextChange } = renderPad('mine');
     rerender(<Scratchpad {...props} text="theirs" />);
     area.focus();
     key(area, { key: 'z', keyCode: 90 });
     expect(editor.state.doc.toString()).toBe('mine');
+    await painted();
     expect(onTextChange).toHaveBeenLastCalledWith('mine');
   });
 });
@@ -172,6 +201,15 @@ describe('Scratchpad save button', () => {
     expect(button.disabled).toBe(!enabled);
     fireEvent.click(button);
     expect(onSave).toHaveBeenCalledTimes(enabled ? 1 : 0);
+  });
+
+  it('hands a key typed just before over to the state before saving', () => {
+    const { editor, onTextChange, onSave } = renderPad('note');
+    typeAt(editor, 4, 4, ' and more');
+    fireEvent.click(saveButton());
+    expect(onTextChange.mock.calls).toEqual([['note and more']]);
+    expect(onSave).toHaveBeenCalledTimes(1);
+    expect(onTextChange.mock.invocationCallOrder[0]).toBeLessThan(onSave.mock.invocationCallOrder[0]);
   });
 
   it('follows typing: enabled once the text holds more than white space', () => {
@@ -214,6 +252,16 @@ describe('Scratchpad copy all', () => {
     expect(execCommand).not.toHaveBeenCalled();
   });
 
+  it('copies a key typed just before, and hands it over to the state', async () => {
+    const writeText = vi.fn().mockResolvedValue(undefined);
+    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { writeText } });
+    const { editor, onTextChange } = renderPad('copy me', null);
+    typeAt(editor, 7, 7, ' too');
+    fireEvent.click(copyButton());
+    await waitFor(() => expect(writeText).toHaveBeenCalledWith('copy me too'));
+    expect(onTextChange.mock.calls).toEqual([['copy me too']]);
+  });
+
   it.each([
     ['missing', undefined],
     ['refusing', { writeText: () => Promise.reject(new Error('not allowed')) }],
@@ -238,5 +286,35 @@ describe('Scratchpad copy all', () => {
     await waitFor(() => expect(execCommand).toHaveBeenCalled());
     expect(container.innerHTML).toBe(before);
     expect(document.querySelectorAll('textarea')).toHaveLength(0);
+  });
+});
+
+describe('Scratchpad in the window', () => {
+  // The window's own state and store, with the host behind the bridge standing in (no host runs
+  // in these tests).
+  function Window() {
+    const { data, isLoaded, updateAppData } = useAppData();
+    if (!isLoaded) return null;
+    return (
+      <Scratchpad
+        text={data.scratchpad}
+        activeHolster={null}
+        onTextChange={(scratchpad) => updateAppData({ scratchpad })}
+        onSave={() => undefined}
+      />
+    );
+  }
+
+  afterEach(removeFakeHost);
+
+  it('keeps a key typed right before the window closes', async () => {
+    const host = installFakeHost({ appData: { scratchpad: 'kept' } });
+    render(<Window />);
+    const area = await screen.findByRole('textbox', { name: 'Scratchpad' });
+    const editor = EditorView.findFromDOM(area)!;
+    expect(editor.state.doc.toString()).toBe('kept');
+    typeAt(editor, 4, 4, ' and the last key');
+    await act(() => host.requestClose());
+    expect(host.saves).toMatchObject([{ scratchpad: 'kept and the last key' }]);
   });
 });

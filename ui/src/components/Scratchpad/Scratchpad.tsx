@@ -1,7 +1,10 @@
 import { memo } from 'preact/compat';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { EditorView } from '@codemirror/view';
+import { usePendingEdit } from '../../app/pendingEdits';
 import type { Holster } from '../../state/types';
+import { afterPaint } from './afterPaint';
+import type { AfterPaint } from './afterPaint';
 import { copyText } from './copyText';
 import { createScratchpadEditor, showText } from './scratchpadEditor';
 import './Scratchpad.css';
@@ -23,15 +26,28 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   const shownRef = useRef(text);
   const onTextChangeRef = useRef(onTextChange);
   onTextChangeRef.current = onTextChange;
-
-  // One editor for the component's whole life, so that its history outlives leaving the field.
-  useLayoutEffect(() => {
-    const view = createScratchpadEditor(hostRef.current!, shownRef.current, (value) => {
+  // Edits reach the window's state once their frame is painted, the keys of one frame as one
+  // text: making a string of a long text on every key would push the key's frame later. Whatever
+  // needs the text before then (a close, a save, Copy all) hands it over at once.
+  const passOnRef = useRef<AfterPaint | null>(null);
+  if (passOnRef.current === null) {
+    passOnRef.current = afterPaint(() => {
+      const view = viewRef.current;
+      if (!view) return;
+      const value = view.state.doc.toString();
       shownRef.current = value;
       onTextChangeRef.current(value);
     });
+  }
+  const passOn = passOnRef.current;
+  usePendingEdit(passOn.flush);
+
+  // One editor for the component's whole life, so that its history outlives leaving the field.
+  useLayoutEffect(() => {
+    const view = createScratchpadEditor(hostRef.current!, shownRef.current, passOn.request);
     viewRef.current = view;
     return () => {
+      passOn.flush();
       view.destroy();
       viewRef.current = null;
     };
@@ -40,6 +56,8 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   useLayoutEffect(() => {
     const view = viewRef.current;
     if (!view || text === shownRef.current) return;
+    // A text from elsewhere takes the place of keys not yet passed on (they stay in the history).
+    passOn.cancel();
     shownRef.current = text;
     if (view.state.doc.toString() !== text) showText(view, text);
   }, [text]);
@@ -57,7 +75,10 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
           type="button"
           class="scratchpad-copy text-xxs transition-fast"
           title="Copy to clipboard"
-          onClick={() => void copyText(text)}
+          onClick={() => {
+            passOn.flush();
+            void copyText(shownRef.current);
+          }}
         >
           Copy all
         </button>
@@ -67,7 +88,8 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
           title={activeHolster ? `Save to ${activeHolster.name}` : 'Select a holster first'}
           disabled={!canSave}
           onClick={() => {
-            if (canSave) onSave();
+            passOn.flush();
+            if (activeHolster !== null && hasContent(shownRef.current)) onSave();
           }}
         >
           {activeHolster ? `→ ${activeHolster.name}` : 'Save to holster'}

@@ -20,11 +20,13 @@ export const PLACEHOLDER = 'Notes, prompts, API keys, thoughts...';
 const fromElsewhere = Annotation.define<boolean>();
 
 // The editor lays out only the lines in sight, so a key costs the same at any length. It keeps
-// its own undo history, bounded, for as long as it exists.
+// its own undo history, bounded, for as long as it exists. `onEdited` tells of an edit made here;
+// the text is left for the caller to read when it needs it, as making one string of a long text
+// costs more than the edit itself.
 export function createScratchpadEditor(
   parent: HTMLElement,
   text: string,
-  onTextChange: (text: string) => void,
+  onEdited: () => void,
 ): EditorView {
   const extensions = (): Extension => [
     boundedHistory,
@@ -55,7 +57,7 @@ export function createScratchpadEditor(
     EditorView.updateListener.of((update) => {
       if (!update.docChanged) return;
       if (update.transactions.every((tr) => !tr.docChanged || tr.annotation(fromElsewhere))) return;
-      onTextChange(update.state.doc.toString());
+      onEdited();
     }),
   ];
   const bound = new HistoryBound(extensions);
