@@ -77,6 +77,13 @@ void add_desktop_settings(kelvarn::SettingsService& settings) {
     if (kelvarn::is_wayland_session()) return "Not available on Wayland";
     return std::nullopt;
   });
+  settings.set_availability("quickSaveShortcut", [] {
+    return kelvarn::global_shortcut_limit(kelvarn::process_environment());
+  });
+  for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
+    settings.set_availability(
+        key, [] { return kelvarn::clipboard_watch_limit(kelvarn::process_environment()); });
+  }
 }
 
 // Drops from other programs reach the page as held items; files dragged out start there.

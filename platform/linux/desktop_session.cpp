@@ -13,7 +13,30 @@ bool is_wayland_session(const EnvironmentReader& getenv_fn) {
 }
 
 bool is_wayland_session() {
-  return is_wayland_session([](const char* name) { return std::getenv(name); });
+  return is_wayland_session(process_environment());
+}
+
+EnvironmentReader process_environment() {
+  return [](const char* name) -> const char* { return std::getenv(name); };
+}
+
+std::optional<std::string> global_shortcut_limit(const EnvironmentReader& getenv_fn) {
+  if (!is_wayland_session(getenv_fn)) return std::nullopt;
+  return "Not available on Wayland: a key grab works there only while the panel has the focus";
+}
+
+std::optional<std::string> clipboard_watch_limit(const EnvironmentReader& getenv_fn) {
+  if (!is_wayland_session(getenv_fn)) return std::nullopt;
+  // XDG_CURRENT_DESKTOP is a colon-separated list, e.g. "ubuntu:GNOME".
+  const char* desktops = getenv_fn("XDG_CURRENT_DESKTOP");
+  std::string_view rest = desktops ? desktops : "";
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(':');
+    if (rest.substr(0, end) == "GNOME") return std::nullopt;
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return "Not available in this session: this desktop tells the panel of new copies only while "
+         "it has the focus";
 }
 
 }  // namespace kelvarn

@@ -4,6 +4,8 @@
 // Wayland desktop through XWayland), so this is read from the session's environment.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvarn {
@@ -13,5 +15,16 @@ using EnvironmentReader = std::function<const char*(const char* name)>;
 // A Wayland session: XDG_SESSION_TYPE says so, or a Wayland display is named.
 bool is_wayland_session(const EnvironmentReader& getenv_fn);
 bool is_wayland_session();
+
+// Why the global shortcut cannot work in this session, or nullopt: on Wayland an X11 key grab
+// reaches the program only while one of its windows has the focus.
+std::optional<std::string> global_shortcut_limit(const EnvironmentReader& getenv_fn);
+
+// Why the clipboard cannot be watched in this session, or nullopt: on Wayland desktops other than
+// GNOME the X11 side hears of a new clipboard only while one of its windows has the focus.
+std::optional<std::string> clipboard_watch_limit(const EnvironmentReader& getenv_fn);
+
+// The same, read from this process's environment.
+EnvironmentReader process_environment();
 
 }  // namespace kelvarn

@@ -273,3 +273,21 @@ runs_test('in a Wayland session the reserved edge says it is not available there
   const refused = await app.invoke('plugin:settings|set', { key: 'reserveScreenEdge', value: true });
   assert.deepEqual(refused, { ok: false, e: 'Not available on Wayland' });
 });
+
+// XDG_CURRENT_DESKTOP as a KDE Plasma session sets it: its X11 side hears of neither keys nor new
+// copies while another program has the focus.
+runs_test('in a Wayland session the quick-save shortcut and the clipboard watch say why they are not available', async (runs) => {
+  await ensure_display();
+  const app = await runs.start({ env: { XDG_SESSION_TYPE: 'wayland', XDG_CURRENT_DESKTOP: 'KDE' } });
+  await wait_for_view(app);
+  await open_menu(app);
+  const note_of = (key) =>
+    app.script(`return document.querySelector('[data-setting="${key}"]').closest('.settings-section__item').textContent`);
+  await wait_until(async () => /Not available on Wayland: /.test(await note_of('quickSaveShortcut')), {
+    what: 'the shortcut row to say why',
+  });
+  assert.match(await note_of('watchClipboard'), /Not available in this session: this desktop tells the panel of new copies only while it has the focus/);
+  const refused = await app.invoke('plugin:settings|set', { key: 'watchClipboard', value: true });
+  assert.equal(refused.ok, false);
+  assert.match(refused.e, /^Not available in this session/);
+});
