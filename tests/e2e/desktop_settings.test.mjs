@@ -229,6 +229,8 @@ runs_test('the desktop settings are in force at once and survive a restart', asy
       keepOnTop: true,
       reserveScreenEdge: true,
       notifications: false,
+      watchClipboard: false,
+      watchTextAndFiles: false,
       quickSaveShortcut: '<Control><Alt>v',
     });
     assert.equal(statSync(settings_file).mode & 0o777, 0o600);
