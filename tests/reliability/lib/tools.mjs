@@ -56,12 +56,14 @@ export function x11_tool(name) {
 
 // The store save loop, linked with the program's own store library.
 export function store_save_loop() {
-  // The store's daily copies name system errors through the platform layer.
+  // The store's daily copies name system errors through the platform layer, and its reader and
+  // writer check UTF-8 with the shared checks.
   const libraries = [
     'kelvarn_store_plugin',
     'kelvarn_platform_core',
     'kelvarn_atomic_file',
     'kelvarn_app_data',
+    'kelvarn_utf8',
   ].map(library);
   if (!libraries.every(existsSync)) throw new Error('the store libraries are missing');
   return compile('store_save_loop', 'g++', [
