@@ -111,14 +111,6 @@ Result<void> flush_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                   mode_t mode) {
-  AtomicFileWriter file;
-  if (auto opened = file.open(target, mode); !opened) return opened;
-  if (auto written = file.append(bytes); !written) return written;
-  return file.commit();
-}
-
 AtomicFileWriter::~AtomicFileWriter() {
   discard();
 }
@@ -164,18 +156,6 @@ Result<void> AtomicFileWriter::commit() {
   // The rename lives in the folder: until the folder reaches the disk, a power cut may bring the
   // old file back after the save was reported done.
   return flush_folder(target_.parent_path());
-}
-
-Result<void> AtomicFileWriter::usable() const {
-  if (failure_) return make_error(*failure_);
-  if (fd_ < 0) return make_error("The file is not open for writing");
-  return success();
-}
-
-Result<void> AtomicFileWriter::fail(std::string text) {
-  discard();
-  failure_ = text;
-  return make_error(std::move(text));
 }
 
 void AtomicFileWriter::discard() {

@@ -22,6 +22,7 @@
 #include "shell/assets/embedded_assets.h"
 #include "shell/plugins/app/app_plugin.h"
 #include "shell/plugins/dialog/dialog_plugin.h"
+#include "shell/plugins/store/store_plugin.h"
 #include "shell/plugins/window/window_plugin.h"
 #include "shell/run_options.h"
 #include "shell/win32/message_loop.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
       kelvarn::CommandServices{&clipboard_reader, &file_manager, kelvarn::post_to_main_loop});
 
   kelvarn::AppBuilder builder;
-  builder
+  builder.plugin(std::make_unique<kelvarn::StorePlugin>())
       .plugin(std::make_unique<kelvarn::DialogPlugin>(
           std::make_unique<kelvarn::win32::Win32FilePicker>()))
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))

@@ -1,21 +1,27 @@
 // The program's own files on Windows, replaced whole: a fresh temporary file beside the target,
-// flushed, then moved over it with write-through. A writer keeps its temporary file open without
-// sharing until the move, so the start-up clean-up cannot delete a file that is still in use.
+// flushed, then moved over it with write-through. A writer keeps its temporary
+// file open without sharing until it is complete, so the start-up clean-up cannot delete a file
+// that is still being written.
 // File modes do not apply here: the roaming application-data folder is the user's own.
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "common/atomic_file.h"
 #include "common/stale_temporaries.h"
 #include "common/temporary_name.h"
 #include "platform/os_error.h"
-#include "platform/windows/unique_handle.h"
 
 namespace kelvarn {
 namespace {
+
+constexpr int kNameAttempts = 16;
 
 Error last_error() {
   return Error{os_error_text(static_cast<int>(GetLastError()))};
@@ -30,6 +36,11 @@ std::filesystem::path fresh_temporary(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+// The writer keeps its file as a C runtime descriptor, as the shared header has it.
+HANDLE handle_of(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
 Result<void> write_all(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -42,24 +53,64 @@ Result<void> write_all(HANDLE file, std::string_view bytes) {
 
 }  // namespace
 
-Result<void> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                   mode_t) {
-  std::error_code folder_error;
-  if (target.has_parent_path())
-    std::filesystem::create_directories(target.parent_path(), folder_error);
-  const std::filesystem::path temporary = fresh_temporary(target);
-  UniqueHandle file = adopt_file_handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return last_error();
-  Result<void> written = write_all(file.get(), bytes);
-  if (written && !FlushFileBuffers(file.get())) written = last_error();
-  file.reset();
-  if (written && !MoveFileExW(temporary.c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    written = last_error();
+AtomicFileWriter::~AtomicFileWriter() {
+  discard();
+}
+
+Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t) {
+  if (fd_ >= 0) return make_error("The file is already being written");
+  failure_.reset();
+  if (target.empty() || !target.has_filename()) return make_error("The file name is empty");
+  if (target.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) return make_error(os_error_text(error.value()));
   }
-  if (!written) DeleteFileW(temporary.c_str());
-  return written;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::filesystem::path temporary = fresh_temporary(target);
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return last_error();
+    }
+    fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+    if (fd_ < 0) {
+      CloseHandle(file);
+      DeleteFileW(temporary.c_str());
+      return make_error("The file could not be opened for writing");
+    }
+    temporary_ = std::move(temporary);
+    target_ = target;
+    return success();
+  }
+  return make_error(os_error_text(ERROR_FILE_EXISTS));
+}
+
+Result<void> AtomicFileWriter::append(std::string_view bytes) {
+  if (auto state = usable(); !state) return state;
+  if (auto written = write_all(handle_of(fd_), bytes); !written) return fail(written.error());
+  return success();
+}
+
+Result<void> AtomicFileWriter::commit() {
+  if (auto state = usable(); !state) return state;
+  if (!FlushFileBuffers(handle_of(fd_))) return fail(last_error().text);
+  // Closed here so that a failing close is reported; a move needs the file closed anyway.
+  if (_close(std::exchange(fd_, -1)) != 0) return fail(os_error_text(ERROR_WRITE_FAULT));
+  // Write-through: the move is on disk, the folder's entry included, once it returns.
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail(last_error().text);
+  }
+  temporary_.clear();
+  return success();
+}
+
+void AtomicFileWriter::discard() {
+  if (fd_ >= 0) _close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+  temporary_.clear();
 }
 
 std::size_t remove_stale_temporaries(const std::filesystem::path& target) {

@@ -2,6 +2,12 @@
 
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
 
+# Delayed work on the main loop (shell/delayed_call.h): GLib alone, so that toolkit-free code and
+# its tests can use it without GTK.
+pkg_check_modules(DELAYED_CALL_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+add_library(kelvarn_delayed_call STATIC ${CMAKE_CURRENT_LIST_DIR}/glib_delayed_call.cpp)
+target_link_libraries(kelvarn_delayed_call PUBLIC kelvarn_common PRIVATE PkgConfig::DELAYED_CALL_GLIB)
+
 add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/asset_scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/automation.cpp

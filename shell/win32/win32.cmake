@@ -12,6 +12,13 @@ target_link_libraries(kelvarn_app_config PUBLIC kelvarn_shell_core PRIVATE kelva
 add_library(kelvarn_webview2_sdk INTERFACE)
 target_include_directories(kelvarn_webview2_sdk SYSTEM INTERFACE ${kelvarn_webview2}/include)
 
+# Delayed work on the message loop (shell/delayed_call.h).
+add_library(kelvarn_delayed_call STATIC ${CMAKE_CURRENT_LIST_DIR}/win32_delayed_call.cpp)
+target_link_libraries(kelvarn_delayed_call PUBLIC kelvarn_common PRIVATE user32)
+
+# The key-value store plug-in, as on Linux.
+add_subdirectory(${PROJECT_SOURCE_DIR}/shell/plugins/store ${CMAKE_BINARY_DIR}/shell/plugins/store)
+
 add_library(kelvarn_shell_win32 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_view_host.cpp
@@ -31,6 +38,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_app_config
   kelvarn_shell_win32
   kelvarn_shell_plugins
+  kelvarn_store_plugin
   kelvarn_embedded_assets
   kelvarn_commands
   kelvarn_platform_windows

@@ -8,8 +8,8 @@
 
 #include "common/atomic_file.h"
 #include "common/stale_temporaries.h"
+#include "platform/replaced_file.h"
 #include "shell/plugins/store/daily_copies.h"
-#include "shell/plugins/store/replaced_file.h"
 #include "shell/plugins/store/store_backup.h"
 #include "shell/plugins/store/store_json_reader.h"
 #include "shell/plugins/store/store_json_writer.h"

@@ -94,7 +94,8 @@ Result<std::filesystem::path> store_path_arg(const Json& args) {
   if (text.find('\0') != std::string::npos) return make_error("The store path contains a NUL");
 
   const std::filesystem::path relative(text);
-  if (relative.is_absolute() || text.front() == '/') {
+  // On Windows "\\x" and "C:x" are not absolute, yet a join would take them out of the folder.
+  if (relative.is_absolute() || relative.has_root_path() || text.front() == '/') {
     return make_error("The store path must be relative to the application data folder: " + text);
   }
   for (const auto& part : relative) {

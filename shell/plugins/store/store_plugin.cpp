@@ -1,11 +1,11 @@
 #include "shell/plugins/store/store_plugin.h"
 
-#include <glib.h>
-
+#include <chrono>
 #include <exception>
 #include <utility>
 
 #include "platform/app_data.h"
+#include "shell/delayed_call.h"
 #include "shell/plugins/store/store.h"
 #include "shell/plugins/store/store_args.h"
 #include "shell/plugins/store/store_json_writer.h"
@@ -19,11 +19,10 @@ using store::write_json;
 struct StorePlugin::OpenStore {
   std::unique_ptr<store::Store> store;
   std::optional<unsigned> auto_save_ms;
-  guint timer = 0;  // pending automatic save, 0 for none
+  std::unique_ptr<DelayedCall> auto_save;  // made with the first change that needs it
 
-  void cancel_timer() {
-    if (timer != 0) g_source_remove(timer);
-    timer = 0;
+  void cancel_auto_save() {
+    if (auto_save) auto_save->cancel();
   }
 
   // Schedules the automatic save, if the store has one.
@@ -32,15 +31,12 @@ struct StorePlugin::OpenStore {
 
 namespace {
 
-gboolean auto_save_now(gpointer data) {
-  auto* open = static_cast<StorePlugin::OpenStore*>(data);
-  open->timer = 0;
+void auto_save_now(StorePlugin::OpenStore& open) {
   try {
     // Nobody waits for this save; a failure shows at the next explicit save.
-    (void)open->store->save();
+    (void)open.store->save();
   } catch (const std::exception&) {
   }
-  return G_SOURCE_REMOVE;
 }
 
 std::string json_text(const Json& value) {
@@ -128,7 +124,7 @@ Result<std::string> keep_before_repair(StorePlugin::OpenStore& open, const Json&
 
 Result<std::string> save_now(StorePlugin::OpenStore& open, const Json&) {
   // An explicit save makes a pending automatic one pointless.
-  open.cancel_timer();
+  open.cancel_auto_save();
   auto saved = open.store->save();
   if (!saved) return Error{saved.error()};
   return kNullReply;
@@ -139,8 +135,8 @@ Result<std::string> save_now(StorePlugin::OpenStore& open, const Json&) {
 void StorePlugin::OpenStore::changed() {
   if (!auto_save_ms) return;
   // Each change postpones the save, so a burst of changes is written once.
-  cancel_timer();
-  timer = g_timeout_add(*auto_save_ms, auto_save_now, this);
+  if (!auto_save) auto_save = make_delayed_call();
+  auto_save->start(std::chrono::milliseconds(*auto_save_ms), [this] { auto_save_now(*this); });
 }
 
 StorePlugin::StorePlugin() {
@@ -155,7 +151,7 @@ StorePlugin::StorePlugin() {
 StorePlugin::StorePlugin(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 StorePlugin::~StorePlugin() {
-  for (auto& [rid, open] : stores_) open->cancel_timer();
+  for (auto& [rid, open] : stores_) open->cancel_auto_save();
 }
 
 void StorePlugin::invoke(std::string_view operation, Invocation invocation) {
@@ -174,7 +170,7 @@ void StorePlugin::invoke(std::string_view operation, Invocation invocation) {
 
 void StorePlugin::on_exit() {
   for (auto& [rid, open] : stores_) {
-    open->cancel_timer();
+    open->cancel_auto_save();
     try {
       (void)open->store->save();
     } catch (const std::exception&) {

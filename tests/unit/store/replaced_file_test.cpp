@@ -1,4 +1,4 @@
-#include "shell/plugins/store/replaced_file.h"
+#include "platform/replaced_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "shell/plugins/store/store.h"
 
 namespace fs = std::filesystem;
-using kelvarn::store::ReplacedFile;
+using kelvarn::ReplacedFile;
 using kelvarn::store::Store;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/plugins/store/replaced_file.h"
+#include "platform/replaced_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-namespace kelvarn::store {
+namespace kelvarn {
 
 ReplacedFile ReplacedFile::hold(const std::filesystem::path& path) {
   // A path-only descriptor pins the file without opening it for reading: no permission is
@@ -41,4 +41,4 @@ void ReplacedFile::release_in_background() {
   }
 }
 
-}  // namespace kelvarn::store
+}  // namespace kelvarn

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 
-namespace kelvarn::store {
+namespace kelvarn {
 
 // Renaming a new file over the old one drops the old one's last link, and the system frees its
 // blocks right there, inside the rename, while the interface waits for the save. Holding the old
 // file open moves that work to the moment it is released, which happens on another thread.
+// Windows refuses to move a file over one that is open, and frees the blocks later by itself:
+// there nothing is held.
 class ReplacedFile {
  public:
   // Holds whatever is at the path now (a link itself, not its target); nothing when nothing
@@ -31,4 +33,4 @@ class ReplacedFile {
   int descriptor_ = -1;
 };
 
-}  // namespace kelvarn::store
+}  // namespace kelvarn
