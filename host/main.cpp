@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
@@ -17,11 +18,13 @@
 #include "platform/app_data.h"
 #include "platform/instance_lock.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/data_control_clipboard.h"
 #include "platform/linux/desktop_file_manager.h"
 #include "platform/linux/desktop_notifier.h"
 #include "platform/linux/desktop_session.h"
 #include "platform/linux/gtk_clipboard_reader.h"
 #include "platform/linux/gtk_clipboard_watcher.h"
+#include "platform/linux/gtk_own_copies.h"
 #include "platform/linux/x11_global_shortcut.h"
 #include "platform/single_instance.h"
 #include "quicksave/paste_plugin.h"
@@ -64,8 +67,8 @@ void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& 
 }
 
 // Settings that live in the desktop rather than in the settings file, and those a session
-// cannot offer.
-void add_desktop_settings(kelvarn::SettingsService& settings) {
+// cannot offer. data_control: the compositor lets the panel read its clipboard directly.
+void add_desktop_settings(kelvarn::SettingsService& settings, bool data_control) {
   const std::filesystem::path entry = kelvarn::autostart_entry_path();
   settings.add_live_switch(kelvarn::LiveSwitch{
       "startAtLogin", [entry] { return kelvarn::autostart_enabled(entry); },
@@ -77,12 +80,15 @@ void add_desktop_settings(kelvarn::SettingsService& settings) {
     if (kelvarn::is_wayland_session()) return "Not available on Wayland";
     return std::nullopt;
   });
-  settings.set_availability("quickSaveShortcut", [] {
-    return kelvarn::global_shortcut_limit(kelvarn::process_environment());
+  settings.set_availability("quickSaveShortcut", [data_control] {
+    const kelvarn::EnvironmentReader environment = kelvarn::process_environment();
+    if (auto limit = kelvarn::global_shortcut_limit(environment)) return limit;
+    return kelvarn::quick_save_read_limit(environment, data_control);
   });
   for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
-    settings.set_availability(
-        key, [] { return kelvarn::clipboard_watch_limit(kelvarn::process_environment()); });
+    settings.set_availability(key, [data_control] {
+      return kelvarn::clipboard_watch_limit(kelvarn::process_environment(), data_control);
+    });
   }
 }
 
@@ -130,6 +136,23 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
   return kelvarn::success();
 }
 
+// Where the X11 side hears of new copies only while the panel has the focus, quick save and the
+// watch read the clipboard through the compositor, if it lets them; else nothing.
+// The panel's own copies come back from the compositor too; they are not news for the watch.
+std::unique_ptr<kelvarn::DataControlClipboard> connect_data_control(
+    kelvarn::GtkOwnCopies& own_copies) {
+  if (!kelvarn::x11_clipboard_needs_focus(kelvarn::process_environment())) return nullptr;
+  kelvarn::DataControlOptions options;
+  options.is_own_copy = [&own_copies] { return own_copies.take(); };
+  kelvarn::Result<std::unique_ptr<kelvarn::DataControlClipboard>> connected =
+      kelvarn::DataControlClipboard::connect(std::move(options));
+  if (!connected) {
+    std::fprintf(stderr, "The clipboard is read through X11 only: %s\n", connected.error().c_str());
+    return nullptr;
+  }
+  return std::move(connected).value();
+}
+
 // The panel for this process, or nothing when one already runs: that one has then been asked to
 // come to the front, and this start ends before it writes anything.
 std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
@@ -168,12 +191,21 @@ int main(int argc, char** argv) {
 
   // Read before the page loads: the window's settings apply from its first show.
   kelvarn::SettingsService settings = kelvarn::SettingsService::open_default();
-  add_desktop_settings(settings);
+  kelvarn::GtkOwnCopies own_copies;
+  const std::unique_ptr<kelvarn::DataControlClipboard> data_control =
+      connect_data_control(own_copies);
+  add_desktop_settings(settings, data_control != nullptr);
   kelvarn::DesktopNotifier notifier(file_manager);
   kelvarn::X11GlobalShortcut shortcut;
   kelvarn::GtkClipboardWatcher clipboard_watcher;
+  // Ctrl+V in the panel has the focus, so it reads through X11 everywhere.
+  kelvarn::ClipboardReader* unfocused_reader =
+      data_control ? static_cast<kelvarn::ClipboardReader*>(data_control.get()) : &clipboard_reader;
+  kelvarn::ClipboardWatcher* watcher =
+      data_control ? static_cast<kelvarn::ClipboardWatcher*>(data_control.get())
+                   : &clipboard_watcher;
   auto quick_save = std::make_unique<kelvarn::QuickSavePlugin>(kelvarn::QuickSaveServices{
-      &clipboard_reader, &notifier, &shortcut, &clipboard_watcher,
+      unfocused_reader, &notifier, &shortcut, watcher,
       [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
   // The window exists only once the app is built; the file drag asks for it then.

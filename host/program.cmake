@@ -14,6 +14,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_commands
   kelvarn_quicksave
   kelvarn_platform_linux
+  kelvarn_data_control
   kelvarn_single_instance
   kelvarn_app_data
   kelvarn_window_state
