@@ -30,6 +30,16 @@ async function set_switch(app, key, on) {
   await click(app, '.title-bar__settings');
 }
 
+// The panel is on the first workspace. The user works in it (the engine may hold back a hidden
+// window's frames), then moves to an empty one, where no window has the focus.
+async function in_panel(session, action) {
+  await sway_command(session, 'workspace', '1');
+  await wait_until(async () => (await focused_window(session)) !== null, { what: 'the panel to take the focus' });
+  await action();
+  await sway_command(session, 'workspace', '2');
+  await wait_until(async () => (await focused_window(session)) === null, { what: 'no window to hold the focus' });
+}
+
 home_test('on a wlroots desktop the watch and quick save read the clipboard through the compositor', async (home, t) => {
   const session = await start_wayland_session();
   const copies = [];
@@ -48,11 +58,7 @@ home_test('on a wlroots desktop the watch and quick save read the clipboard thro
     await wait_for_view(app);
 
     await t.test('the watch is offered and turned on; then another workspace takes the focus', async () => {
-      await set_switch(app, 'watchClipboard', true);
-      await sway_command(session, 'workspace', '2');
-      await wait_until(async () => (await focused_window(session)) === null, {
-        what: 'no window to hold the focus',
-      });
+      await in_panel(session, () => set_switch(app, 'watchClipboard', true));
     });
 
     await t.test('three images copied with wl-copy while the panel has no focus give three files', async () => {
@@ -75,20 +81,21 @@ home_test('on a wlroots desktop the watch and quick save read the clipboard thro
     });
 
     await t.test("the panel's own copy is not taken, with text watched too", async () => {
-      await set_switch(app, 'watchTextAndFiles', true);
-      // With the focus, the panel's X11 copy becomes the Wayland clipboard.
-      await sway_command(session, 'workspace', '1');
-      await wait_until(async () => (await focused_window(session)) !== null, { what: 'the panel to take the focus' });
       const before = quick.entries(folder);
-      await click(app, '.scratchpad-copy');
-      await wait_until(async () => (await wl_paste(session)) === OWN_TEXT, { what: "the panel's copy on the Wayland clipboard" });
-      await sway_command(session, 'workspace', '2');
+      // With the focus, the panel's X11 copy becomes the Wayland clipboard.
+      await in_panel(session, async () => {
+        await set_switch(app, 'watchTextAndFiles', true);
+        await click(app, '.scratchpad-copy');
+        await wait_until(async () => (await wl_paste(session)) === OWN_TEXT, {
+          what: "the panel's copy on the Wayland clipboard",
+        });
+      });
       const [image] = await quick.new_entries_after(app, folder, () => copy('image/png', IMAGES[0]));
       assert.deepEqual(quick.added(folder, before), [image], 'only the other program\'s copy was saved');
     });
 
     await t.test("quick save's one read goes through the compositor too", async () => {
-      await set_switch(app, 'watchClipboard', false);
+      await in_panel(session, () => set_switch(app, 'watchClipboard', false));
       const text = path.join(root, 'quick.txt');
       writeFileSync(text, 'quick save through the compositor');
       copy('text/plain;charset=utf-8', text);
