@@ -1,6 +1,7 @@
 // Reading the clipboard through the Wayland compositor, in a real Wayland session: sway on its
 // headless backend, the program's window on XWayland, and another Wayland program (wl-copy)
-// copying while the panel has no focus. On such desktops the X11 side hears of a new copy only
+// copying while the panel has no focus, as do hostile owners (tests/e2e/tools/) that send without
+// end, never send, or offer made-up types. On such desktops the X11 side hears of a new copy only
 // while one of its windows has the focus; the watch and quick save read the compositor's
 // clipboard through its data-control protocol instead.
 import assert from 'node:assert/strict';
@@ -9,9 +10,17 @@ import path from 'node:path';
 import { home_test, store_path } from './lib/home_runs.mjs';
 import { click, wait_for_view } from './lib/page.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
-import { stop, wait_until } from './lib/processes.mjs';
+import { is_alive, sleep, stop, wait_until } from './lib/processes.mjs';
 import * as quick from './lib/quick_save.mjs';
-import { focused_window, session_env, start_wayland_session, sway_command, wl_copy, wl_paste } from './lib/wayland_session.mjs';
+import {
+  focused_window,
+  hostile_owner,
+  session_env,
+  start_wayland_session,
+  sway_command,
+  wl_copy,
+  wl_paste,
+} from './lib/wayland_session.mjs';
 
 const FIXTURES = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures');
 const IMAGES = ['shot-64x48.png', 'rgba-4x3.png', 'rgb-4x3.png'].map((name) => path.join(FIXTURES, name));
@@ -78,6 +87,20 @@ home_test('on a wlroots desktop the watch and quick save read the clipboard thro
       const [image] = await quick.new_entries_after(app, folder, () => copy('image/png', IMAGES[2]));
       assert.deepEqual(quick.added(folder, before), [image]);
       quick.assert_same_pixels(path.join(folder, image), IMAGES[2]);
+    });
+
+    await t.test('hostile owners (endless, silent, made-up types) are cut off and the watch goes on', async () => {
+      const before = quick.entries(folder);
+      for (const mode of ['endless', 'silent', 'bogus']) {
+        const owner = await hostile_owner(session, mode);
+        // Past the read's time bound: the read has ended, one way or the other.
+        await sleep(2500);
+        assert.ok(is_alive(app.pid), `the program is still running after the ${mode} owner`);
+        await stop(owner);
+      }
+      const [image] = await quick.new_entries_after(app, folder, () => copy('image/png', IMAGES[1]));
+      assert.deepEqual(quick.added(folder, before), [image], 'nothing of the hostile owners was saved');
+      quick.assert_same_pixels(path.join(folder, image), IMAGES[1]);
     });
 
     await t.test("the panel's own copy is not taken, with text watched too", async () => {

@@ -5,9 +5,11 @@
 //
 // sway refuses to run as root; a root test runs it (and so XWayland) as the user `nobody` and
 // lets itself onto XWayland's display with xhost.
+import { execFileSync } from 'node:child_process';
 import { chownSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { REPO_ROOT } from './paths.mjs';
 import { run, start, stop, wait_until } from './processes.mjs';
 
 const COMPOSITOR_USER = { name: 'nobody', group: 'nogroup' };
@@ -141,4 +143,46 @@ export function wl_copy(session, type, file) {
 export async function wl_paste(session) {
   const pasted = await run('wl-paste', ['--no-newline'], { env: wayland_client_env(session), timeout_ms: 5000 });
   return pasted.code === 0 ? pasted.stdout : null;
+}
+
+let owner_tool = null;
+
+// tests/e2e/tools/wayland_clipboard_owner.c, built once per run with the protocol code generated
+// from the program's own copy of the protocol description.
+function hostile_owner_tool() {
+  if (owner_tool) return owner_tool;
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-e2e-wayland-owner-'));
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+  const xml = path.join(REPO_ROOT, 'protocols', 'wlr-data-control-unstable-v1.xml');
+  const header = path.join(dir, 'wlr-data-control-unstable-v1-client-protocol.h');
+  const code = path.join(dir, 'wlr-data-control-unstable-v1-protocol.c');
+  execFileSync('wayland-scanner', ['client-header', xml, header]);
+  execFileSync('wayland-scanner', ['private-code', xml, code]);
+  const output = path.join(dir, 'wayland_clipboard_owner');
+  const source = path.join(REPO_ROOT, 'tests', 'e2e', 'tools', 'wayland_clipboard_owner.c');
+  execFileSync('cc', ['-O2', '-Wall', `-I${dir}`, '-o', output, source, code, '-lwayland-client'], {
+    stdio: 'pipe',
+    timeout: 120000,
+  });
+  owner_tool = output;
+  return output;
+}
+
+// A hostile Wayland program holding the clipboard (see the tool for the modes), once the
+// compositor holds its selection.
+export async function hostile_owner(session, mode) {
+  const child = start(hostile_owner_tool(), [mode], { env: wayland_client_env(session) });
+  try {
+    await wait_until(
+      () => {
+        if (child.exitCode !== null) throw new Error(`the ${mode} owner ended: ${child.output}`);
+        return child.output.includes('ready');
+      },
+      { timeout_ms: 20000, what: `the ${mode} owner to take the clipboard` },
+    );
+  } catch (error) {
+    await stop(child);
+    throw error;
+  }
+  return child;
 }
