@@ -16,7 +16,9 @@ namespace kelvarn::gtk {
 
 namespace {
 
-constexpr auto kPageCloseBound = std::chrono::seconds(2);
+// The page waits for keys typed before the close that are still coming (one at a time, as slowly
+// as the page handles them); a page that never answers keeps the window no longer than this.
+constexpr auto kPageCloseBound = std::chrono::seconds(5);
 // The largest window side X11 can express; stands for "no upper bound".
 constexpr int kUnboundedSide = 32767;
 constexpr int kMaxPageRestarts = 3;

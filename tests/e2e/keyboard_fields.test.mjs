@@ -7,13 +7,15 @@ import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 import { Clipboard } from './lib/clipboard.mjs';
+import { ensure_display } from './lib/display.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
 import { ARTIFACTS_DIR, REPO_ROOT } from './lib/paths.mjs';
 import { element_centre, move_to, press, release } from './lib/pointer.mjs';
 import { run, sleep, wait_until } from './lib/processes.mjs';
+import { start_window_manager, stop_window_manager } from './lib/window_manager.mjs';
 import { read_app_data, runs_test, saved_app_data, tasks_of, write_app_data } from './lib/runs.mjs';
 import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
-import { find_window, request_close, window_geometry } from './lib/x11.mjs';
+import { build_close_helper, find_window, request_close, window_geometry } from './lib/x11.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT_NAME = /^screenshot-\d{4}-\d\d-\d\d-\d{6}$/;
@@ -149,6 +151,10 @@ for (const { how, close } of CLOSES) {
 
     await click(await element(app, '.task-add__input'));
     await type_text(app.display, '  typed, no Enter ');
+    // The script below moves the focus at once: the keys must all be in the field first.
+    await wait_until(async () => (await app.script('return document.querySelector(".task-add__input").value')) === '  typed, no Enter ', {
+      what: 'the typed text in the add field',
+    });
 
     // The holster renamed from the keyboard: the row takes the focus, F2 opens its name.
     await app.script('document.querySelector(".holster-row").focus(); return true');
@@ -167,6 +173,61 @@ for (const { how, close } of CLOSES) {
       ['old task', 'typed, no Enter'],
     );
     assert.equal(data.holsters[0].name, 'Renamed');
+  });
+}
+
+// Keys reach the page one at a time, each once the page has handled the one before, while a click
+// and the window manager's close find their own way in. Here the page takes 150 ms over each key
+// (a listener of the test's own, standing in for a slow machine), so that keys typed quickly queue
+// up, and the close comes at once after the last key: what is saved must still hold every key.
+const LAST_WORDS = 'hello last words';
+const SLOW_KEYS = `window.addEventListener('keydown', () => {
+    const end = performance.now() + 150;
+    while (performance.now() < end);
+  }, true);
+  return true;`;
+
+// Each close with the pointer where a user's would be while typing, and no pause after the keys.
+const QUICK_CLOSES = [
+  {
+    how: 'the close button',
+    ready: async (app) => {
+      const at = await element_centre(app, '.title-bar__close');
+      await move_to(app.display, at.x, at.y);
+    },
+    close: (app) => run('xdotool', ['click', '1'], { env: { ...process.env, DISPLAY: app.display } }),
+  },
+  {
+    how: "the window manager's close",
+    ready: (app) => {
+      build_close_helper();
+      return find_window(app.display);
+    },
+    close: (app, window_id) => request_close(app.display, window_id),
+  },
+];
+
+for (const { how, ready, close } of QUICK_CLOSES) {
+  runs_test(`closing by ${how} at once after typing in the scratchpad keeps the last keys`, async (runs, t) => {
+    seed(runs, { scratchpad: 'first line\n' });
+    await start_window_manager(await ensure_display());
+    t.after(() => stop_window_manager());
+    const app = await runs.start();
+    await view_when(app, (view) => view.loaded, 'the main view');
+    await focus_window(app.display, await find_window(app.display));
+    // Into the editor as a user does, the caret then to the end.
+    await click_at(app.display, await element_centre(app, '.scratchpad-text'));
+    await wait_until(() => app.script('return document.activeElement?.matches(".scratchpad-text") === true'), {
+      what: 'the scratchpad to take the focus',
+    });
+    await press_keys(app.display, 'ctrl+End');
+    const prepared = await ready(app);
+
+    await app.script(SLOW_KEYS);
+    await run('xdotool', ['type', '--delay', '12', LAST_WORDS], { env: { ...process.env, DISPLAY: app.display } });
+    await close(app, prepared);
+    assert.equal(await app.wait_for_exit(15000), true, 'the program ended');
+    assert.equal(read_app_data(runs.dirs).scratchpad, `first line\n${LAST_WORDS}`);
   });
 }
 

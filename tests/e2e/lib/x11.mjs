@@ -73,7 +73,8 @@ export async function resize_window(display, id, width, height) {
 let close_helper = null;
 
 // A tiny Xlib program that sends WM_DELETE_WINDOW, so that a close works without a window manager.
-function build_close_helper() {
+// Built on first use; a test that times its close builds it beforehand.
+export function build_close_helper() {
   if (close_helper) return close_helper;
   const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-e2e-tools-'));
   const output = path.join(dir, 'send_wm_delete');

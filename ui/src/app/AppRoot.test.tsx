@@ -242,9 +242,9 @@ describe('updates and saving', () => {
     expect(host.saves).toEqual([]);
   });
 
-  it('flushes before the close button closes the window, and only once', async () => {
+  it('leaves the close button\'s save to the close hook, which saves once', async () => {
     await start();
-    let savedBeforeClose: unknown[] = [];
+    let savedBeforeClose: unknown[] | null = null;
     host.commands.close_window = () => {
       savedBeforeClose = [...host.saves];
       return host.requestClose();
@@ -253,8 +253,51 @@ describe('updates and saving', () => {
     fireEvent.click(screen.getByTitle('Close'));
     await settle();
     expect(host.calls('close_window')).toHaveLength(1);
-    expect(savedBeforeClose).toMatchObject([{ scratchpad: 'typed' }]);
+    // Saved by the close itself, not at the click: keys may still be on their way then.
+    expect(savedBeforeClose).toEqual([]);
+    expect(host.saves).toMatchObject([{ scratchpad: 'typed' }]);
+    await tick(2000);
+    await settle();
     expect(host.saves).toHaveLength(1);
+  });
+
+  it('waits for the host\'s key behind the typed keys before it commits and saves', async () => {
+    await start();
+    const seen: string[] = [];
+    document.addEventListener('keydown', (event) => seen.push(event.key));
+    fireEvent.input(screen.getByLabelText('Add task'), { target: { value: 'hello last' } });
+    let closed = false;
+    void host.requestClose({ keysFence: 'F35' }).then(() => (closed = true));
+    await settle();
+    expect(host.saves).toEqual([]);
+    // A key typed before the close arrives after it.
+    fireEvent.keyDown(document.body, { key: 's' });
+    fireEvent.input(screen.getByLabelText('Add task'), { target: { value: 'hello last words' } });
+    await settle();
+    expect(closed).toBe(false);
+    fireEvent.keyDown(window, { key: 'F35' });
+    await settle();
+    await settle();
+    expect(closed).toBe(true);
+    expect(host.saves).toMatchObject([{ tasks: [{ text: 'hello last words' }] }]);
+    // The host's key is the page's own business.
+    expect(seen).toEqual(['s']);
+  });
+
+  it('closes all the same when the host\'s key never comes', async () => {
+    await start();
+    fireEvent.input(screen.getByLabelText('Add task'), { target: { value: 'typed' } });
+    let closed = false;
+    void host.requestClose({ keysFence: 'F35' }).then(() => (closed = true));
+    await tick(999);
+    await settle();
+    expect(closed).toBe(false);
+    expect(host.saves).toEqual([]);
+    await tick(1);
+    await settle();
+    await settle();
+    expect(closed).toBe(true);
+    expect(host.saves).toMatchObject([{ tasks: [{ text: 'typed' }] }]);
   });
 });
 
@@ -789,6 +832,8 @@ describe('the save dialog is modal', () => {
 describe('closing keeps what is typed', () => {
   const TASK = { id: 't1', text: 'old', done: false };
   const close = async (how: string) => {
+    // As the host does: its close runs the page's close hook.
+    host.commands.close_window = () => host.requestClose();
     if (how === 'the close button') fireEvent.click(screen.getByTitle('Close'));
     else await host.requestClose();
     await settle();

@@ -33,7 +33,7 @@ const HolsterList = memo(HolsterListView);
 const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
 
 export function AppRoot() {
-  const { data, isLoaded, latest, updateAppData, saveBeforeClose } = useAppData();
+  const { data, isLoaded, latest, updateAppData } = useAppData();
   const { flash, showFlash, runFlashAction, holdFlash } = useFlash();
   const saves = useSaveFlow(latest, showFlash);
   const removals = useRemovalUndo(latest, updateAppData, showFlash);
@@ -87,10 +87,11 @@ export function AppRoot() {
     (scratchpad: string) => updateAppData({ scratchpad }),
     [updateAppData],
   );
-  // The host also runs this when the window closes; after this one nothing is left pending.
+  // The host's close runs the page's close hook, after the keys typed before the click: saving
+  // here, at the click, could miss them.
   const onClose = useCallback(() => {
-    void saveBeforeClose().then(() => closeWindow().catch(() => undefined));
-  }, [saveBeforeClose]);
+    closeWindow().catch(() => undefined);
+  }, []);
 
   const { holsters, activeHolsterId } = data;
   const activeHolster = useMemo(

@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { setCloseRequestedHandler } from '../lib/bridge';
+import type { CloseRequest } from '../lib/bridge';
 import type { AppData } from '../state/types';
 import { commitOpenFields } from './closeCommits';
 import { freshAppData } from './defaultAppData';
+import { waitForKeysFence } from './keysFence';
 import { loadAppData } from './loadAppData';
 import { flushPendingEdits } from './pendingEdits';
 import { saveAppData } from './saveAppData';
@@ -18,8 +20,6 @@ export interface AppDataState {
   // The state as of the last update, also between an update and the render it causes.
   latest: MutableRef<AppData>;
   updateAppData(partial: AppDataUpdate): void;
-  // Commits what is typed in open fields, then writes everything still pending.
-  saveBeforeClose(): Promise<void>;
 }
 
 export function useAppData(): AppDataState {
@@ -46,11 +46,16 @@ export function useAppData(): AppDataState {
   }, []);
 
   // Typing just before closing must not be lost: the host waits for this before it destroys the
-  // window.
-  const saveBeforeClose = useCallback(() => {
-    commitOpenFields();
-    return saves.flushPendingSave();
-  }, [saves]);
+  // window. It waits for the keys typed before the close, commits what is typed in open fields,
+  // then writes everything still pending.
+  const saveBeforeClose = useCallback(
+    async (request?: CloseRequest) => {
+      if (request?.keysFence) await waitForKeysFence(request.keysFence);
+      commitOpenFields();
+      return saves.flushPendingSave();
+    },
+    [saves],
+  );
 
   useEffect(() => {
     setCloseRequestedHandler(saveBeforeClose);
@@ -71,5 +76,5 @@ export function useAppData(): AppDataState {
     [saves],
   );
 
-  return { data, isLoaded, latest, updateAppData, saveBeforeClose };
+  return { data, isLoaded, latest, updateAppData };
 }

@@ -3,11 +3,17 @@
 
 export type InvokeArgs = Record<string, unknown>;
 
+// What the host tells the page when the window is asked to close.
+export interface CloseRequest {
+  // A key the host sends behind the keys already typed, so the page can wait for them.
+  keysFence?: string;
+}
+
 interface KelvarnInternals {
   invoke(command: string, args: InvokeArgs): Promise<unknown>;
   // Run by the host when the window is asked to close, before it is destroyed; the host waits
   // (briefly) for the returned promise so pending work can reach the disk.
-  onCloseRequested?: () => Promise<void> | void;
+  onCloseRequested?: (request?: CloseRequest) => Promise<void> | void;
 }
 
 declare global {
@@ -30,7 +36,9 @@ export function invoke<T = unknown>(command: string, args: InvokeArgs = {}): Pro
   }
 }
 
-export function setCloseRequestedHandler(handler: (() => Promise<void> | void) | undefined): void {
+export function setCloseRequestedHandler(
+  handler: ((request?: CloseRequest) => Promise<void> | void) | undefined,
+): void {
   const bridge = window.__KELVARN_INTERNALS__;
   if (bridge) bridge.onCloseRequested = handler;
 }

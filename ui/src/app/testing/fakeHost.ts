@@ -1,5 +1,6 @@
 import { vi } from 'vitest';
 import type { Mock } from 'vitest';
+import type { CloseRequest } from '../../lib/bridge';
 
 // An in-memory stand-in for the host behind the bridge: a store with one handle and the program's
 // commands, each answering as the test asks.
@@ -26,7 +27,7 @@ export interface FakeHost {
   // The files written beside the store file, as {key: value} of what each holds.
   keptFiles: Record<string, unknown>[];
   commands: Record<string, Handler>;
-  requestClose(): Promise<void>;
+  requestClose(request?: CloseRequest): Promise<void>;
   calls(command: string): Record<string, unknown>[];
 }
 
@@ -82,8 +83,8 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
     savedStores,
     keptFiles,
     commands,
-    async requestClose() {
-      await window.__KELVARN_INTERNALS__?.onCloseRequested?.();
+    async requestClose(request?: CloseRequest) {
+      await window.__KELVARN_INTERNALS__?.onCloseRequested?.(request);
     },
     calls: (command) =>
       invoke.mock.calls.filter(([name]) => name === command).map(([, args]) => args),
