@@ -125,10 +125,20 @@ class Program {
 
 class StoreBridge : public ::testing::Test {
  protected:
-  void SetUp() override { remove_store_files(); }
-  void TearDown() override { remove_store_files(); }
+  void SetUp() override {
+    made_folder_ = !fs::exists(data_folder());
+    remove_store_files();
+  }
+  void TearDown() override {
+    remove_store_files();
+    // Other tests start the program on a prefix whose application-data folder is not there yet.
+    std::error_code ignored;
+    if (made_folder_) fs::remove(data_folder(), ignored);
+  }
 
   fs::path file() const { return data_folder() / "kelvarn.json"; }
+
+  bool made_folder_ = false;
 };
 
 const Json kAppData = {{"holsters", Json::array({{{"name", "Shots"}, {"path", "C:\\Shots"}}})},
@@ -194,9 +204,11 @@ TEST_F(StoreBridge, TheFirstSaveOfADayKeepsTheFileAsItWasAsThatDaysCopy) {
 }
 
 TEST_F(StoreBridge, AStateBeforeARepairIsKeptBesideTheFile) {
+  // The page repairs a state it loaded from the file.
+  fs::create_directories(data_folder());
+  write_file(file(), Json({{"appData", kAppData}}).dump());
   Program program;
   const Json rid = program.load({{"autoSave", false}});
-  program.value("set", {{"rid", rid}, {"key", "appData"}, {"value", kAppData}});
   const Json kept = program.value("keep_before_repair", {{"rid", rid}, {"key", "appData"}});
   ASSERT_TRUE(kept.is_string()) << kept.dump();
   EXPECT_TRUE(kept.get<std::string>().starts_with("kelvarn.json.before-repair-"));
