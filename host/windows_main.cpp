@@ -1,6 +1,6 @@
 // The program's entry on Windows: the same shell, plug-ins, commands and window geometry as on
-// Linux, over the Win32 window and the web view runtime. The desktop services of the Linux
-// build (global shortcut, notifications, start at login, a reserved screen edge) are not here.
+// Linux, over the Win32 window and the web view runtime. Of the Linux build's desktop services
+// only start at login and keep on top are here (host/windows_settings.h).
 
 #include <objbase.h>
 #include <windows.h>
@@ -13,7 +13,10 @@
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/settings/settings_plugin.h"
+#include "host/settings/settings_service.h"
 #include "host/window_state.h"
+#include "host/windows_settings.h"
 #include "platform/app_data.h"
 #include "platform/single_instance.h"
 #include "platform/windows/explorer_file_manager.h"
@@ -38,10 +41,14 @@ namespace {
   std::_Exit(1);
 }
 
-kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance) {
+kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
+                            kelvarn::SettingsService& settings) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
   kelvarn::restore_window_state(*main_window);
+  kelvarn::apply_windows_window_settings(settings, *main_window);
+  // A setting that cannot be put in force must not stop the start.
+  (void)settings.apply_all();
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
   });
@@ -82,16 +89,20 @@ int main(int argc, char** argv) {
   kelvarn::CommandDispatcher dispatcher(
       kelvarn::CommandServices{&clipboard_reader, &file_manager, kelvarn::post_to_main_loop});
 
+  kelvarn::SettingsService settings = kelvarn::SettingsService::open_default();
+  kelvarn::add_windows_desktop_settings(settings);
+
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
       .plugin(std::make_unique<kelvarn::DialogPlugin>(
           std::make_unique<kelvarn::win32::Win32FilePicker>()))
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
+      .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance](kelvarn::App& app) { return setup(app, *instance); });
+      .setup([&instance, &settings](kelvarn::App& app) { return setup(app, *instance, settings); });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
   if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());

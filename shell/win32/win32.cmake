@@ -31,6 +31,13 @@ target_link_libraries(kelvarn_shell_win32
   PUBLIC kelvarn_shell_core kelvarn_shell_plugins kelvarn_webview2_sdk
   PRIVATE kelvarn_app_data kelvarn_platform_core shcore shlwapi ole32 uuid user32)
 
+# The host's settings, as on Linux, put in force by the Windows side.
+include(${PROJECT_SOURCE_DIR}/host/settings/settings.cmake)
+add_library(kelvarn_windows_settings STATIC ${PROJECT_SOURCE_DIR}/host/windows_settings.cpp)
+target_link_libraries(kelvarn_windows_settings
+  PUBLIC kelvarn_host_settings kelvarn_shell_win32
+  PRIVATE kelvarn_platform_windows)
+
 add_executable(kelvarn WIN32 ${PROJECT_SOURCE_DIR}/host/windows_main.cpp
                $<TARGET_OBJECTS:kelvarn_windows_resources>)
 set_target_properties(kelvarn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -39,6 +46,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_shell_win32
   kelvarn_shell_plugins
   kelvarn_store_plugin
+  kelvarn_windows_settings
   kelvarn_embedded_assets
   kelvarn_commands
   kelvarn_platform_windows

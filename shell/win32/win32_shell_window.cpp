@@ -238,6 +238,16 @@ Result<void> Win32ShellWindow::minimize() {
   return success();
 }
 
+Result<void> Win32ShellWindow::set_keep_on_top(bool on) {
+  auto window = alive();
+  if (!window) return Error{window.error()};
+  if (!SetWindowPos(*window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)) {
+    return system_error("SetWindowPos");
+  }
+  return success();
+}
+
 Result<void> Win32ShellWindow::close() {
   auto window = alive();
   if (!window) return Error{window.error()};

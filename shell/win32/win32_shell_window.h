@@ -40,6 +40,8 @@ class Win32ShellWindow final : public ShellWindow {
   void set_content(WindowContent* content);
   // The area the content gets: the client area inside the resize borders.
   RECT content_bounds() const;
+  // Keeps the window above the windows that are not kept on top themselves.
+  Result<void> set_keep_on_top(bool on);
 
   std::string label() const override { return label_; }
   Result<PhysicalPosition> outer_position() const override;

@@ -21,6 +21,8 @@ fail() {
 }
 registered() { "$wine" reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r'; }
 key_exists() { "$wine" reg query "$key" /reg:64 >/dev/null 2>&1; }
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+starts_at_login() { "$wine" reg query "$run_key" /v Kelvarn /reg:64 >/dev/null 2>&1; }
 # An NSIS uninstaller copies itself away and returns at once; the copy does the work.
 wait_until_gone() {
   local tries
@@ -51,9 +53,15 @@ status=$?
 grep -q "^error while running Kelvarn: the Microsoft Edge WebView2 Runtime is not installed" \
   "$WINEPREFIX/installed.err" || fail "the installed program said: $(cat "$WINEPREFIX/installed.err")"
 
+# Start at login turned on in the program's menu, as it writes it.
+"$wine" reg add "$run_key" /v Kelvarn /t REG_SZ /d '"C:\Program Files\Kelvarn\kelvarn.exe"' /f /reg:64 >/dev/null 2>&1
+starts_at_login || fail "the start at login could not be set up for the test"
+
 "$wine" "C:\\Program Files\\Kelvarn\\Uninstall.exe" /S </dev/null >/dev/null 2>&1
 wait_until_gone || fail "the uninstaller left $(ls -A "$folder" 2>/dev/null | tr '\n' ' ')$([[ -e $menu_entry ]] && echo 'the Start-menu entry')"
 ! key_exists || fail "the uninstall entry is still registered"
+for tries in $(seq 1 20); do starts_at_login || break; sleep 0.5; done
+! starts_at_login || fail "the start at login still names the removed program"
 
 ((failed == 0)) && echo "installer: installed, started and uninstalled without a trace"
 exit "$failed"
