@@ -51,14 +51,12 @@ namespace {
 
 // Answers a read: the image's text, or the failure as `on_failure` says.
 template <class OnFailure>
-void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_failure,
-                 std::shared_ptr<PastedPixels> pasted = nullptr) {
+void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_failure) {
   if (reader == nullptr) {
     responder.resolve_null();
     return;
   }
-  if (pasted) pasted->forget();
-  reader->read_image([responder, on_failure, pasted](Result<ClipboardImage> image) mutable {
+  reader->read_image([responder, on_failure](Result<ClipboardImage> image) mutable {
     if (!image) {
       on_failure(image.error(), responder);
       return;
@@ -66,11 +64,6 @@ void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_fail
     try {
       Result<std::string> json = clipboard_image_json(*image);
       if (json) {
-        // The page was given the owner's file as it came: its pixels stay at hand.
-        if (pasted && !image->png.empty()) {
-          std::vector<std::uint8_t> png = std::move(image->png);
-          pasted->keep(std::move(png), std::move(static_cast<RgbaImage&>(*image)));
-        }
         responder.resolve_json(std::move(json).value());
       } else {
         responder.reject(json.error());
@@ -98,24 +91,20 @@ ClipboardFailure clipboard_failure(std::string_view reader_error) {
   return ClipboardFailure::Damaged;
 }
 
-void take_clipboard_image(ClipboardReader* reader, Responder responder,
-                          std::shared_ptr<PastedPixels> pasted) {
-  answer_read(
-      reader, std::move(responder),
-      [](const std::string& error, Responder& reply) {
-        switch (clipboard_failure(error)) {
-          case ClipboardFailure::NothingToTake:
-            reply.resolve_null();
-            return;
-          case ClipboardFailure::TooLarge:
-            reply.reject(std::string(kClipboardImageTooLarge));
-            return;
-          case ClipboardFailure::Damaged:
-            reply.reject(std::string(kClipboardImageDamaged));
-            return;
-        }
-      },
-      std::move(pasted));
+void take_clipboard_image(ClipboardReader* reader, Responder responder) {
+  answer_read(reader, std::move(responder), [](const std::string& error, Responder& reply) {
+    switch (clipboard_failure(error)) {
+      case ClipboardFailure::NothingToTake:
+        reply.resolve_null();
+        return;
+      case ClipboardFailure::TooLarge:
+        reply.reject(std::string(kClipboardImageTooLarge));
+        return;
+      case ClipboardFailure::Damaged:
+        reply.reject(std::string(kClipboardImageDamaged));
+        return;
+    }
+  });
 }
 
 }  // namespace kelvarn

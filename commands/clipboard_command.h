@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands/pasted_pixels.h"
 #include "common/result.h"
 #include "platform/clipboard_reader.h"
 #include "shell/invocation.h"
@@ -34,9 +32,7 @@ inline constexpr std::string_view kClipboardImageTooLarge =
     "The clipboard image is too large (over 64 megapixels)";
 
 // As get_clipboard_image, but an image that is there and cannot be taken (damaged, or over the
-// decoders' limit) rejects with a text that says so; null still means nothing to take. The
-// owner's own PNG and its pixels are kept in `pasted` (when given) for a save in another format.
-void take_clipboard_image(ClipboardReader* reader, Responder responder,
-                          std::shared_ptr<PastedPixels> pasted = nullptr);
+// decoders' limit) rejects with a text that says so; null still means nothing to take.
+void take_clipboard_image(ClipboardReader* reader, Responder responder);
 
 }  // namespace kelvarn

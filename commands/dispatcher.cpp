@@ -2,7 +2,6 @@
 
 #include <array>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "commands/folder_names.h"
 #include "commands/format_save.h"
 #include "commands/name_template.h"
-#include "commands/pasted_pixels.h"
 #include "commands/save_commands.h"
 #include "commands/window_commands.h"
 #include "shell/json_text.h"
@@ -122,22 +120,15 @@ void run_exclusive_save(Command command, ArgumentReader& reader, Invocation& inv
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
 
-// The file to write: the pasted image's pixels encoded when the page sends back that very image
-// in another format, else the PNG decoded from the base64 text (and converted if need be).
+// The file to write: the PNG decoded from the base64 text, converted if need be.
 Result<std::vector<std::uint8_t>> image_bytes(std::string_view base64_data, ImageFormat format,
-                                              int quality, PastedPixels& pasted) {
-  if (format != ImageFormat::Png && quality >= 1 && quality <= 100) {
-    if (std::optional<RgbaImage> kept = pasted.take_for_base64(base64_data)) {
-      return encode_pixels(*kept, format, quality);
-    }
-  }
+                                              int quality) {
   Result<std::vector<std::uint8_t>> decoded = base64_decode(base64_data);
   if (!decoded) return make_error(decoded.error());
   return convert_png(std::move(decoded).value(), format, quality);
 }
 
-Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json,
-                                      PastedPixels& pasted) {
+Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string& args_json) {
   constexpr std::string_view name = "save_image_as";
   auto args = reader.read_strings(name, args_json, kImageAsKeys);
   if (!args) return make_error(args.error());
@@ -150,15 +141,15 @@ Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string&
   if (!quality) return make_error(quality.error());
   if (*quality < 1 || *quality > 100) return make_error("The quality must be 1 to 100");
   Result<std::vector<std::uint8_t>> bytes =
-      image_bytes(values[2], *format, static_cast<int>(*quality), pasted);
+      image_bytes(values[2], *format, static_cast<int>(*quality));
   if (!bytes) return make_error(bytes.error());
   return save_exclusive(values[0], values[1], image_extension(*format, values[1]), *bytes,
                         *on_existing);
 }
 
 // An image saved in the holster's format; answers as the exclusive saves do.
-void run_save_image_as(ArgumentReader& reader, PastedPixels& pasted, Invocation& invocation) {
-  Result<ExclusiveSaveOutcome> outcome = image_as(reader, invocation.args_json, pasted);
+void run_save_image_as(ArgumentReader& reader, Invocation& invocation) {
+  Result<ExclusiveSaveOutcome> outcome = image_as(reader, invocation.args_json);
   if (!outcome) return invocation.responder.reject(outcome.error());
   invocation.responder.resolve_json(exclusive_save_json(*outcome));
 }
@@ -210,12 +201,12 @@ void run_folder_command(const CommandName& entry, ArgumentReader& reader,
 }
 
 void run(const CommandName& entry, ArgumentReader& reader, const CommandServices& services,
-         const std::shared_ptr<PastedPixels>& pasted, Invocation& invocation) {
+         Invocation& invocation) {
   switch (entry.command) {
     case Command::GetClipboardImage:
       return get_clipboard_image(services.clipboard, invocation.responder);
     case Command::TakeClipboardImage:
-      return take_clipboard_image(services.clipboard, invocation.responder, pasted);
+      return take_clipboard_image(services.clipboard, invocation.responder);
     case Command::MinimizeWindow:
       return run_window_command(WindowAction::Minimize, invocation.window,
                                 services.post_to_main_loop, invocation.responder);
@@ -223,17 +214,13 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
       return run_window_command(WindowAction::Close, invocation.window, services.post_to_main_loop,
                                 invocation.responder);
     case Command::SaveTextToFolder:
-      return run_save(entry.command, reader, invocation);
     case Command::SaveImageToFolder:
-      pasted->forget();  // a PNG save needs no pixels; they are not kept for nothing
       return run_save(entry.command, reader, invocation);
     case Command::SaveTextExclusive:
-      return run_exclusive_save(entry.command, reader, invocation);
     case Command::SaveImageExclusive:
-      pasted->forget();
       return run_exclusive_save(entry.command, reader, invocation);
     case Command::SaveImageAs:
-      return run_save_image_as(reader, *pasted, invocation);
+      return run_save_image_as(reader, invocation);
     case Command::NextFileName:
       return run_next_file_name(reader, invocation);
     case Command::OpenInExplorer:
@@ -246,15 +233,13 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(CommandServices services)
-    : services_(std::move(services)),
-      arguments_(std::make_shared<ArgumentReader>()),
-      pasted_(std::make_shared<PastedPixels>()) {}
+    : services_(std::move(services)), arguments_(std::make_shared<ArgumentReader>()) {}
 
 bool CommandDispatcher::dispatch(Invocation& invocation) {
   const CommandName* entry = find_command(invocation.command);
   if (entry == nullptr) return false;
   try {
-    run(*entry, *arguments_, services_, pasted_, invocation);
+    run(*entry, *arguments_, services_, invocation);
   } catch (const std::exception& e) {
     // Out of memory on a huge argument, say: this call fails, the program goes on.
     invocation.responder.reject("The command " + std::string(entry->name) + " failed: " + e.what());

@@ -10,7 +10,6 @@ namespace kelvarn {
 class ArgumentReader;
 class ClipboardReader;
 class FileManager;
-class PastedPixels;
 
 struct CommandServices {
   ClipboardReader* clipboard = nullptr;
@@ -35,8 +34,6 @@ class CommandDispatcher {
   CommandServices services_;
   // Shared by copies, so that the parser's buffers are reused by every call.
   std::shared_ptr<ArgumentReader> arguments_;
-  // The image last taken from the clipboard, for a save in another format (pasted_pixels.h).
-  std::shared_ptr<PastedPixels> pasted_;
 };
 
 }  // namespace kelvarn

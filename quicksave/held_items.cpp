@@ -19,6 +19,11 @@ std::optional<ClipboardItem> HeldItems::take(std::uint64_t id) {
   return item;
 }
 
+const ClipboardItem* HeldItems::find(std::uint64_t id) const {
+  const auto found = items_.find(id);
+  return found == items_.end() ? nullptr : &found->second;
+}
+
 void HeldItems::forget(std::uint64_t id) {
   items_.erase(id);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Items the host keeps between showing them and saving them: copied files the user is asked
-// about, and drops the page has yet to place. The page holds only a number; the paths stay here.
+// about, a pasted image in the save dialog, and drops the page has yet to place. The page holds
+// only a number; the paths and pixels stay here.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@ class HeldItems {
   std::uint64_t hold(ClipboardItem item);
   // The item, which is let go; nullopt when it is not held (taken, forgotten or let go).
   std::optional<ClipboardItem> take(std::uint64_t id);
+  // The item, still held; null when it is not.
+  const ClipboardItem* find(std::uint64_t id) const;
   void forget(std::uint64_t id);
   std::size_t size() const { return items_.size(); }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "commands/clipboard_command.h"
+#include "codec/base64.h"
 #include "quicksave/file_copy.h"
 #include "shell/json_text.h"
 
@@ -33,10 +33,13 @@ std::string files_json(const ClipboardFiles& files, std::uint64_t id) {
          ",\"totalBytes\":" + std::to_string(total) + "}";
 }
 
-Result<std::string> image_json(const ClipboardImage& image) {
-  Result<std::string> png = clipboard_image_json(image);
-  if (!png) return make_error(png.error());
-  return "{\"kind\":\"image\",\"png\":" + std::move(png).value() + "}";
+std::string image_json(std::uint64_t id, std::span<const std::uint8_t> png) {
+  // Base64 needs no escaping: the file's text, by far the largest part, is written in place.
+  std::string json = "{\"kind\":\"image\",\"id\":" + std::to_string(id) + ",\"png\":\"";
+  json.reserve(json.size() + base64_encoded_size(png.size()) + 2);
+  base64_encode_append(png, json);
+  json += "\"}";
+  return json;
 }
 
 std::string text_json(const ClipboardText& text) {

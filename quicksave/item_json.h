@@ -3,9 +3,9 @@
 // What the page is told about an item before it is saved.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
-#include "common/result.h"
 #include "platform/clipboard_item.h"
 
 namespace kelvarn {
@@ -14,8 +14,9 @@ namespace kelvarn {
 // read from the disk now. A source that cannot be read counts 0 bytes.
 std::string files_json(const ClipboardFiles& files, std::uint64_t id);
 
-// {kind: "image", png} with the PNG's base64 text, or {kind: "text", text}.
-Result<std::string> image_json(const ClipboardImage& image);
+// {kind: "image", id, png}: the image held under id, with the base64 text of its PNG file.
+std::string image_json(std::uint64_t id, std::span<const std::uint8_t> png);
+// {kind: "text", text}
 std::string text_json(const ClipboardText& text);
 
 }  // namespace kelvarn

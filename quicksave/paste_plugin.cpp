@@ -11,6 +11,7 @@
 #include "quicksave/background_save.h"
 #include "quicksave/held_items.h"
 #include "quicksave/item_json.h"
+#include "quicksave/pasted_image_save.h"
 #include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
 #include "shell/plugin_args.h"
@@ -22,6 +23,9 @@ struct PastePlugin::State {
   PasteServices services;
   Window* window = nullptr;
   HeldItems held;
+  // The image of the last Ctrl+V, held for its save dialog: one at a time, as the panel shows
+  // one dialog at a time.
+  std::optional<std::uint64_t> pasted_image;
 };
 
 namespace {
@@ -31,6 +35,7 @@ using StatePtr = std::shared_ptr<PastePlugin::State>;
 constexpr std::string_view kNothingToSave = "The clipboard holds nothing to save";
 constexpr std::string_view kCannotDrop = "Only files, images and text can be dropped on a holster";
 constexpr std::string_view kNotHeld = "That item is gone: paste or drop it again";
+constexpr std::string_view kNotAnImage = "That item is not an image";
 
 // Ids travel as JSON numbers: whole and small enough to be exact in a double.
 Result<std::uint64_t> read_id(const PluginArgs& args) {
@@ -81,6 +86,20 @@ void answer_failed_read(const std::string& error, Responder& responder) {
   }
 }
 
+// The image is held for the dialog's save, with the PNG the page is shown: the owner's own file,
+// or one made now, so that a PNG save writes what the preview showed.
+void answer_image(const StatePtr& state, ClipboardImage image, Responder& responder) {
+  if (image.png.empty()) {
+    Result<std::vector<std::uint8_t>> png = encode_clipboard_pixels(image);
+    if (!png) return responder.reject(png.error());
+    image.png = std::move(png).value();
+  }
+  const std::uint64_t id = state->held.hold(std::move(image));
+  state->pasted_image = id;
+  const auto* held = std::get_if<ClipboardImage>(state->held.find(id));
+  responder.resolve_json(image_json(id, held->png));
+}
+
 void answer_read(const StatePtr& state, Result<ClipboardItem> item, Responder responder) {
   if (!item) return answer_failed_read(item.error(), responder);
   if (auto* files = std::get_if<ClipboardFiles>(&*item)) {
@@ -90,12 +109,18 @@ void answer_read(const StatePtr& state, Result<ClipboardItem> item, Responder re
   if (auto* text = std::get_if<ClipboardText>(&*item)) {
     return responder.resolve_json(text_json(*text));
   }
-  Result<std::string> json = image_json(std::get<ClipboardImage>(*item));
-  if (!json) return responder.reject(json.error());
-  responder.resolve_json(std::move(json).value());
+  answer_image(state, std::move(std::get<ClipboardImage>(*item)), responder);
+}
+
+// A new paste ends whatever the last one's dialog was: its image is let go even if the page
+// never said so.
+void forget_pasted_image(const StatePtr& state) {
+  if (state->pasted_image) state->held.forget(*state->pasted_image);
+  state->pasted_image.reset();
 }
 
 void read(const StatePtr& state, Responder responder) {
+  forget_pasted_image(state);
   if (state->services.clipboard == nullptr) return responder.resolve_null();
   state->services.clipboard->read_item([state, responder](Result<ClipboardItem> item) mutable {
     try {
@@ -123,6 +148,23 @@ void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
       });
 }
 
+// The dialog's save of a pasted image: a name that is taken keeps the image for the question's
+// answer, and so does a failure, until the dialog is closed (forget) or the next paste.
+void save_image(const StatePtr& state, const PluginArgs& args, Responder& responder) {
+  Result<std::uint64_t> id = read_id(args);
+  if (!id) return responder.reject(id.error());
+  Result<PastedImageSave> request = read_pasted_image_save(args);
+  if (!request) return responder.reject(request.error());
+  const ClipboardItem* item = state->held.find(*id);
+  if (item == nullptr) return responder.reject(std::string(kNotHeld));
+  const auto* image = std::get_if<ClipboardImage>(item);
+  if (image == nullptr) return responder.reject(std::string(kNotAnImage));
+  Result<ExclusiveSaveOutcome> outcome = save_pasted_image(*image, *request);
+  if (!outcome) return responder.reject(outcome.error());
+  if (!outcome->saved.empty()) state->held.forget(*id);
+  responder.resolve_json(exclusive_save_json(*outcome));
+}
+
 // Only a file the program can name: a regular file given by its absolute path.
 Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
   Result<std::string> path = args.string("path");
@@ -139,7 +181,7 @@ Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
 }  // namespace
 
 PastePlugin::PastePlugin(PasteServices services)
-    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}})) {}
+    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, std::nullopt})) {}
 
 PastePlugin::~PastePlugin() {
   on_exit();
@@ -175,12 +217,20 @@ void PastePlugin::dropped(PastePoint point, Result<ClipboardItem> item) {
 void PastePlugin::invoke(std::string_view operation, Invocation invocation) {
   Responder& responder = invocation.responder;
   if (operation == "read") return read(state_, responder);
-  if (operation != "save" && operation != "forget" && operation != "drag_file") {
+  if (operation != "save" && operation != "save_image" && operation != "forget" &&
+      operation != "drag_file") {
     return responder.reject("paste has no operation " + std::string(operation));
   }
   Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
   if (!args) return responder.reject(args.error());
   if (operation == "save") return save(state_, *args, responder);
+  if (operation == "save_image") {
+    try {
+      return save_image(state_, *args, responder);
+    } catch (const std::exception& e) {
+      return responder.reject(std::string("The image cannot be saved: ") + e.what());
+    }
+  }
   if (operation == "forget") {
     Result<std::uint64_t> id = read_id(*args);
     if (!id) return responder.reject(id.error());

@@ -3,9 +3,13 @@
 // The "paste" plug-in: the panel's own ways of taking an item in, Ctrl+V and drops onto a
 // holster, and dragging a saved file out again.
 //
-//   read -> null | {kind: "image", png} | {kind: "text", text}
+//   read -> null | {kind: "image", id, png} | {kind: "text", text}
 //           | {kind: "files", id, files: [{name, bytes, isFolder}], totalBytes}
-//        the clipboard's one item; copied files are held here under id until saved or forgotten
+//        the clipboard's one item; copied files and the image are held here under id until saved
+//        or forgotten, the image at the latest until the next read
+//   save_image {id, folderPath, filename, onExisting, format, quality}
+//        -> {saved} | {exists, canTrash}, as save_image_as answers: the held image in the format
+//        asked for, from its pixels; once written it is let go
 //   save {id, folderPath, holsterName, imageName, noteName}
 //        -> {kind, names, failures, message}: the held item into the folder, under free names
 //   forget {id} -> null

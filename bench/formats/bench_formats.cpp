@@ -3,9 +3,9 @@
 // The baseline is the Debian tool of each format run on the same pixels (a PPM file) at the same
 // quality, timed as a whole process, in the same run. Rows per format:
 // - the save from the pasted pixels: encoding and writing the file under a free name;
-// - the whole save_image_as command as the page calls it right after a paste: reading its
-//   arguments, base64 decoding, taking the pasted pixels at hand, encoding and writing;
-// - the same command for a PNG that was not just pasted, which must be decoded first.
+// - the paste plug-in's whole save_image as the save dialog calls it right after Ctrl+V: reading
+//   its arguments, finding the pasted image by its number, encoding and writing;
+// - the save_image_as command, which is sent the PNG's base64 text and must decode it first.
 
 #include <spawn.h>
 #include <stdlib.h>
@@ -28,6 +28,7 @@
 #include "commands/dispatcher.h"
 #include "commands/exclusive_save.h"
 #include "platform/clipboard_png.h"
+#include "quicksave/paste_plugin.h"
 #include "shell/invocation.h"
 
 extern char** environ;
@@ -104,17 +105,37 @@ class FixtureReader final : public kelvarn::ClipboardReader {
   const Bytes& png_;
 };
 
-bool dispatch(kelvarn::CommandDispatcher& dispatcher, const char* command, std::string args) {
-  bool ok = false;
+kelvarn::Invocation invocation_of(const char* command, std::string args, kelvarn::Reply& answer) {
   kelvarn::Invocation invocation;
   invocation.command = command;
   invocation.args_json = std::move(args);
-  invocation.responder = kelvarn::Responder([&](kelvarn::Reply reply) {
-    ok = reply.ok;
-    if (!ok) std::fprintf(stderr, "%s: %s\n", command, reply.body.c_str());
+  invocation.responder = kelvarn::Responder([&answer, command](kelvarn::Reply reply) {
+    answer = std::move(reply);
+    if (!answer.ok) std::fprintf(stderr, "%s: %s\n", command, answer.body.c_str());
   });
+  return invocation;
+}
+
+bool dispatch(kelvarn::CommandDispatcher& dispatcher, const char* command, std::string args) {
+  kelvarn::Reply answer;
+  kelvarn::Invocation invocation = invocation_of(command, std::move(args), answer);
   dispatcher.dispatch(invocation);
-  return ok;
+  return answer.ok;
+}
+
+// Both answer at once here: the fixture's reader and the save run on the caller's thread.
+kelvarn::Reply paste(kelvarn::PastePlugin& plugin, const char* operation, std::string args) {
+  kelvarn::Reply answer;
+  plugin.invoke(operation, invocation_of(operation, std::move(args), answer));
+  return answer;
+}
+
+// The number the page is given with the pasted image, from the read's answer {kind, id, png}.
+std::string pasted_id(const kelvarn::Reply& read) {
+  const std::string key = "\"id\":";
+  const std::size_t at = read.body.find(key);
+  if (!read.ok || at == std::string::npos) return {};
+  return read.body.substr(at + key.size(), read.body.find(',', at) - at - key.size());
 }
 
 struct Format {
@@ -146,10 +167,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const kelvarn::RgbaImage& image = *taken;
-  // The page's copy of the pasted image: the file the clipboard's read keeps.
+  // The image as a caller of save_image_as sends it back: the clipboard's file as base64.
   const std::string base64 = kelvarn::base64_encode(taken->png);
   FixtureReader reader(png);
   kelvarn::CommandDispatcher dispatcher(kelvarn::CommandServices{&reader, nullptr, {}});
+  kelvarn::PastePlugin plugin(kelvarn::PasteServices{&reader, [](std::function<void()>) {}, {}});
 
   char pattern[] = "/tmp/kelvarn-bench-formats-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -188,36 +210,39 @@ int main(int argc, char** argv) {
       return static_cast<bool>(kelvarn::save_exclusive(ours.string(), "photo", f.extension, *file,
                                                        kelvarn::OnExisting::KeepBoth));
     });
-    const std::string args = "{\"folderPath\":\"" + ours.string() +
-                             "\",\"filename\":\"photo\",\"onExisting\":\"keepBoth\",\"format\":\"" +
-                             f.name + "\",\"quality\":" + std::to_string(f.quality) +
-                             ",\"base64Data\":\"" + base64 + "\"}";
-    // The arguments are copied outside the timed part, as the shell hands them over; each timed
-    // save of the first kind follows a paste, as a user's does.
-    std::string handed;
+    const std::string request =
+        "\"folderPath\":\"" + ours.string() +
+        "\",\"filename\":\"photo\",\"onExisting\":\"keepBoth\",\"format\":\"" + f.name +
+        "\",\"quality\":" + std::to_string(f.quality);
+    const std::string args = "{" + request + ",\"base64Data\":\"" + base64 + "\"}";
+    // Each timed save of the first kind follows a paste, as a user's does.
+    std::string by_id;
     const double pasted =
-        median_ms([&] { return dispatch(dispatcher, "save_image_as", std::move(handed)); },
+        median_ms([&] { return paste(plugin, "save_image", std::move(by_id)).ok; },
                   [&] {
-                    handed = args;
-                    return dispatch(dispatcher, "take_clipboard_image", "{}");
+                    const std::string id = pasted_id(paste(plugin, "read", "{}"));
+                    by_id = "{\"id\":" + id + "," + request + "}";
+                    return !id.empty();
                   });
-    const double unpasted =
+    // The arguments are copied outside the timed part, as the shell hands them over.
+    std::string handed;
+    const double sent =
         median_ms([&] { return dispatch(dispatcher, "save_image_as", std::move(handed)); },
                   [&] {
                     handed = args;
                     return true;
                   });
-    if (tool < 0 || save < 0 || pasted < 0 || unpasted < 0) {
+    if (tool < 0 || save < 0 || pasted < 0 || sent < 0) {
       ok = false;
       continue;
     }
     const std::string versus = std::string(", 4K photo vs ") + f.tool;
     row(std::string("save as ") + f.label + " from the pasted pixels" + versus, save, tool,
         "<= 1.2");
-    row(std::string("save_image_as ") + f.label + " right after Ctrl+V" + versus, pasted, tool,
-        "<= 1.2");
-    row(std::string("save_image_as ") + f.label + " of a PNG not just pasted" + versus, unpasted,
-        tool, "-");
+    row(std::string("save ") + f.label + " right after Ctrl+V, by its number" + versus, pasted,
+        tool, "<= 1.2");
+    row(std::string("save_image_as ") + f.label + " of the PNG sent as base64" + versus, sent, tool,
+        "-");
     const std::uintmax_t our_size = size_of(ours / (std::string("photo") + f.extension));
     const std::uintmax_t tool_size = size_of(tool_out);
     std::printf("| file size, %s, 4K photo (vs %s) | %ju bytes | %ju bytes | %.2f | - |\n", f.label,

@@ -6,12 +6,9 @@
 #include <memory>
 #include <string>
 
-#include <webp/decode.h>
-
 #include "codec/base64.h"
 #include "codec/png_encoder.h"
 #include "commands/dispatcher.h"
-#include "platform/clipboard_reader.h"
 #include "test_support.h"
 
 namespace kelvarn {
@@ -116,79 +113,6 @@ TEST_F(SaveImageAs, RefusesBadInputAndWritesNothing) {
     EXPECT_EQ(reply.body.rfind(c.error_begins, 0), 0u) << reply.body;
   }
   EXPECT_TRUE(folder_.entries().empty());
-}
-
-// Answers every read at once with one image.
-class ImageReader final : public ClipboardReader {
- public:
-  explicit ImageReader(ClipboardImage image) : image_(std::move(image)) {}
-  void read_image(std::function<void(Result<ClipboardImage>)> done) override { done(image_); }
-
- private:
-  ClipboardImage image_;
-};
-
-std::vector<std::uint8_t> solid(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  std::vector<std::uint8_t> pixels;
-  for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {red, green, blue, 255});
-  return pixels;
-}
-
-// The first pixel of a WebP file as libwebp decodes it.
-std::vector<int> first_pixel(const std::string& file) {
-  int width = 0, height = 0;
-  std::uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(file.data()),
-                                      file.size(), &width, &height);
-  if (rgba == nullptr) return {};
-  std::vector<int> pixel{rgba[0], rgba[1], rgba[2]};
-  WebPFree(rgba);
-  return pixel;
-}
-
-bool near(const std::vector<int>& pixel, const std::vector<int>& expected) {
-  if (pixel.size() != expected.size()) return false;
-  for (std::size_t i = 0; i < pixel.size(); ++i) {
-    if (std::abs(pixel[i] - expected[i]) > 8) return false;
-  }
-  return true;
-}
-
-// The clipboard's PNG and the pixels the reader decoded from it: a save in another format of that
-// file uses the pixels at hand once, then decodes the file itself. To tell the two apart, the
-// reader here gives pixels (green) that differ from its file (red).
-TEST(SaveImageAsPasted, UsesThePixelsOfTheImageJustTakenOnce) {
-  ClipboardImage image;
-  image.width = 16;
-  image.height = 16;
-  image.pixels = solid(0, 200, 0);
-  image.png = *encode_png_rgba8(16, 16, solid(200, 0, 0));
-  ImageReader reader(image);
-  CommandDispatcher dispatcher(CommandServices{&reader, nullptr, {}});
-  TempFolder folder;
-  auto call = [&](const std::string& command, const std::string& args) {
-    auto replies = std::make_shared<Replies>();
-    Invocation invocation = make_invocation(command, args, replies);
-    EXPECT_TRUE(dispatcher.dispatch(invocation));
-    return replies->received.empty() ? Reply{} : replies->received[0];
-  };
-  const Reply taken = call("take_clipboard_image", "{}");
-  ASSERT_TRUE(taken.ok) << taken.body;
-  const std::string save_args = R"({"folderPath":)" + json_string(folder.str()) +
-                                R"(,"filename":"p","base64Data":)" + taken.body +
-                                R"(,"onExisting":"keepBoth","format":"webp","quality":90})";
-  ASSERT_EQ(call("save_image_as", save_args).body, R"({"saved":"p.webp"})");
-  ASSERT_EQ(call("save_image_as", save_args).body, R"({"saved":"p (2).webp"})");
-  EXPECT_TRUE(near(first_pixel(read_bytes(folder.path() / "p.webp")), {0, 200, 0}));
-  EXPECT_TRUE(near(first_pixel(read_bytes(folder.path() / "p (2).webp")), {200, 0, 0}));
-
-  // A PNG save lets them go: a later save in another format reads the file.
-  ASSERT_TRUE(call("take_clipboard_image", "{}").ok);
-  const std::string png_args = R"({"folderPath":)" + json_string(folder.str()) +
-                               R"(,"filename":"q","base64Data":)" + taken.body +
-                               R"(,"onExisting":"keepBoth"})";
-  ASSERT_EQ(call("save_image_exclusive", png_args).body, R"({"saved":"q.png"})");
-  ASSERT_EQ(call("save_image_as", save_args).body, R"({"saved":"p (3).webp"})");
-  EXPECT_TRUE(near(first_pixel(read_bytes(folder.path() / "p (3).webp")), {200, 0, 0}));
 }
 
 }  // namespace

@@ -140,6 +140,16 @@ nlohmann::json parsed(const Reply& reply) {
   return nlohmann::json::parse(reply.body, nullptr, false);
 }
 
+// An image as the reader gives it when the owner's file is not the form to keep.
+ClipboardImage pixels_image(std::uint32_t width, std::uint32_t height,
+                            std::vector<std::uint8_t> pixels) {
+  ClipboardImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels = std::move(pixels);
+  return image;
+}
+
 TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
   TempTree tree;
   tree.put("from/a.txt", "hello");
@@ -186,19 +196,164 @@ TEST(PastePlugin, TextIsHandedOverAsIsAndImagesAsAPng) {
   EXPECT_EQ(parsed(text.call("read")),
             (nlohmann::json{{"kind", "text"}, {"text", "  two\nlines \"quoted\"  "}}));
 
-  ClipboardImage image;
-  image.width = 2;
-  image.height = 1;
-  image.pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  const ClipboardImage image = pixels_image(2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
   Paste paste(ClipboardItem{image});
   const nlohmann::json answer = parsed(paste.call("read"));
   EXPECT_EQ(answer["kind"], "image");
+  EXPECT_TRUE(answer["id"].is_number_unsigned()) << answer.dump();
   const std::string base64 = answer["png"];
   Result<std::vector<std::uint8_t>> png = base64_decode(base64);
   ASSERT_TRUE(png.ok()) << png.error();
   Result<RgbaImage> decoded = decode_png_rgba8(*png);
   ASSERT_TRUE(decoded.ok()) << decoded.error();
   EXPECT_EQ(decoded->pixels, image.pixels);
+}
+
+// An image whose own file is not a PNG at all: a lossy save that succeeds encoded the pixels at
+// hand, and a PNG save writes the file the page was shown, byte for byte.
+ClipboardImage image_with_file(std::string file) {
+  ClipboardImage image = pixels_image(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 200));
+  image.png.assign(file.begin(), file.end());
+  return image;
+}
+
+std::string image_save_args(std::uint64_t id, const std::string& folder,
+                            const std::string& filename, const std::string& format,
+                            const std::string& on_existing = "ask") {
+  return nlohmann::json{{"id", id},
+                        {"folderPath", folder},
+                        {"filename", filename},
+                        {"onExisting", on_existing},
+                        {"format", format},
+                        {"quality", 85}}
+      .dump();
+}
+
+std::uint64_t pasted_id(Paste& paste) {
+  const nlohmann::json answer = parsed(paste.call("read"));
+  EXPECT_EQ(answer["kind"], "image");
+  return answer.value("id", std::uint64_t{0});
+}
+
+TEST(PastePlugin, APastedImageIsSavedByItsNumberFromThePixelsOrAsTheFileShown) {
+  struct Case {
+    std::string format;
+    std::string filename;
+    std::string saved;
+    std::string magic;
+    std::size_t magic_at;
+  };
+  const std::vector<Case> cases = {
+      {"jpeg", "shot", "shot.jpg", "\xFF\xD8\xFF", 0},
+      {"jpeg", "photo.JPEG", "photo.JPEG", "\xFF\xD8\xFF", 0},
+      {"webp", "shot", "shot.webp", "WEBP", 8},
+      {"png", "shot", "shot.png", "the owner's own file", 0},
+  };
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{image_with_file("the owner's own file")});
+  for (const Case& c : cases) {
+    const std::uint64_t id = pasted_id(paste);
+    const Reply saved =
+        paste.call("save_image", image_save_args(id, tree.path("dest"), c.filename, c.format));
+    ASSERT_TRUE(saved.ok) << c.format << ": " << saved.body;
+    EXPECT_EQ(parsed(saved), (nlohmann::json{{"saved", c.saved}}));
+    const std::string bytes = tree.read("dest/" + c.saved);
+    EXPECT_EQ(bytes.substr(c.magic_at, c.magic.size()), c.magic) << c.saved;
+
+    // Written once, the image is let go.
+    const Reply again =
+        paste.call("save_image", image_save_args(id, tree.path("dest"), "again", c.format));
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.body, "That item is gone: paste or drop it again");
+  }
+}
+
+TEST(PastePlugin, AnImageWithoutItsOwnFileIsShownAndSavedAsTheSamePng) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{pixels_image(3, 1, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0})});
+  const nlohmann::json answer = parsed(paste.call("read"));
+  Result<std::vector<std::uint8_t>> shown = base64_decode(answer["png"].get<std::string>());
+  ASSERT_TRUE(shown.ok()) << shown.error();
+  ASSERT_TRUE(
+      paste.call("save_image", image_save_args(answer["id"], tree.path("dest"), "p", "png")).ok);
+  EXPECT_EQ(tree.read("dest/p.png"), std::string(shown->begin(), shown->end()));
+}
+
+TEST(PastePlugin, ATakenNameKeepsTheImageForTheAnswerToTheQuestion) {
+  TempTree tree;
+  tree.put("dest/shot.jpg", "older");
+  Paste paste(ClipboardItem{image_with_file("file")});
+  const std::uint64_t id = pasted_id(paste);
+  const Reply asked =
+      paste.call("save_image", image_save_args(id, tree.path("dest"), "shot", "jpeg"));
+  EXPECT_EQ(parsed(asked)["exists"], true);
+  EXPECT_EQ(tree.read("dest/shot.jpg"), "older");
+  const Reply kept =
+      paste.call("save_image", image_save_args(id, tree.path("dest"), "shot", "jpeg", "keepBoth"));
+  EXPECT_EQ(parsed(kept), (nlohmann::json{{"saved", "shot (2).jpg"}}));
+  EXPECT_EQ(tree.read("dest/shot.jpg"), "older");
+}
+
+// A cancelled or closed dialog forgets its image; a paste whose dialog ended without a word
+// loses it at the next paste. Either way a save by its number finds nothing.
+TEST(PastePlugin, APastedImageIsLetGoWhenForgottenAndAtTheNextPaste) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{image_with_file("file")});
+  const std::uint64_t cancelled = pasted_id(paste);
+  EXPECT_TRUE(paste.call("forget", "{\"id\":" + std::to_string(cancelled) + "}").ok);
+  const std::uint64_t unanswered = pasted_id(paste);
+  const std::uint64_t latest = pasted_id(paste);
+  for (const std::uint64_t gone : {cancelled, unanswered}) {
+    const Reply reply =
+        paste.call("save_image", image_save_args(gone, tree.path("dest"), "p", "webp"));
+    EXPECT_FALSE(reply.ok) << gone;
+    EXPECT_EQ(reply.body, "That item is gone: paste or drop it again");
+  }
+  EXPECT_EQ(tree.names("dest"), std::set<std::string>{".keep"});
+  EXPECT_TRUE(paste.call("save_image", image_save_args(latest, tree.path("dest"), "p", "webp")).ok);
+}
+
+TEST(PastePlugin, AnImageSaveRefusesHostileArgumentsAndKeepsTheImage) {
+  TempTree tree;
+  tree.put("from/a.txt", "hello");
+  tree.put("dest/.keep", "");
+  Paste files(ClipboardItem{ClipboardFiles{{tree.path("from/a.txt")}}});
+  const std::uint64_t files_id = parsed(files.call("read"))["id"];
+  const Reply not_image =
+      files.call("save_image", image_save_args(files_id, tree.path("dest"), "p", "png"));
+  EXPECT_EQ(not_image.body, "That item is not an image");
+
+  Paste paste(ClipboardItem{image_with_file("file")});
+  const std::uint64_t id = pasted_id(paste);
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* error_begins;
+  };
+  const Case cases[] = {
+      {"format", "\"gif\"", "format must be \"png\", \"jpeg\" or \"webp\""},
+      {"quality", "0", "The quality must be 1 to 100"},
+      {"quality", "101", "The quality must be 1 to 100"},
+      {"quality", "80.5", "The quality must be 1 to 100"},
+      {"quality", "\"80\"", "invalid args `quality`"},
+      {"onExisting", "\"overwrite\"", "onExisting must be"},
+      {"filename", "\"../out\"", "Write failed: "},
+      {"folderPath", "null", "invalid args `folderPath`"},
+      {"id", "-1", "That item is gone"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json args =
+        nlohmann::json::parse(image_save_args(id, tree.path("dest"), "p", "jpeg"));
+    args[c.key] = nlohmann::json::parse(c.value);
+    const Reply reply = paste.call("save_image", args.dump());
+    EXPECT_FALSE(reply.ok) << c.key << "=" << c.value;
+    EXPECT_EQ(reply.body.rfind(c.error_begins, 0), 0u) << reply.body;
+  }
+  EXPECT_EQ(tree.names("dest"), std::set<std::string>{".keep"});
+  EXPECT_TRUE(paste.call("save_image", image_save_args(id, tree.path("dest"), "p", "jpeg")).ok);
 }
 
 TEST(PastePlugin, ReadFailuresSayWhatWasWrongOrNothingAtAll) {
@@ -255,12 +410,8 @@ TEST(PastePlugin, ADropIsHeldForThePageWhichSavesItIntoTheHolsterItLandedOn) {
 TEST(PastePlugin, ADroppedPictureIsSavedAsAPngUnderTheImageName) {
   TempTree tree;
   tree.put("dest/.keep", "");
-  ClipboardImage image;
-  image.width = 1;
-  image.height = 1;
-  image.pixels = {1, 2, 3, 255};
   Paste paste(make_error("unused"));
-  paste.plugin.dropped(PastePoint{1, 2}, ClipboardItem{image});
+  paste.plugin.dropped(PastePoint{1, 2}, ClipboardItem{pixels_image(1, 1, {1, 2, 3, 255})});
   const nlohmann::json drop = nlohmann::json::parse(paste.window.events.back().second);
   EXPECT_EQ(drop["kind"], "image");
   const nlohmann::json saved =
