@@ -5,8 +5,8 @@ import { AppRoot } from './AppRoot';
 import { installFakeHost, removeFakeHost } from './testing/fakeHost';
 import type { FakeHost, FakeHostOptions } from './testing/fakeHost';
 
-// The host's answer to Ctrl+V for a clipboard that holds an image.
-const pastedImage = (png: string) => ({ kind: 'image', png });
+// The host's answer to Ctrl+V for a clipboard that holds an image, which it keeps under `id`.
+const pastedImage = (png: string, id = 1) => ({ kind: 'image', id, png });
 
 // The three panels of the other sections are replaced by stubs that speak their agreed props.
 vi.mock('../components/HolsterList/HolsterList', () => ({
@@ -491,7 +491,7 @@ describe('confirm steps', () => {
   async function openImageDialog(saveImage: (args: Record<string, unknown>) => unknown) {
     await start({
       appData: stored(),
-      commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U='), save_image_exclusive: saveImage },
+      commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U=', 4), 'plugin:paste|save_image': saveImage },
     });
     ctrlV();
     await settle();
@@ -504,14 +504,18 @@ describe('confirm steps', () => {
   ])('saves the image named %j and reports it', async (name, message) => {
     await openImageDialog(savedAs('.png'));
     await confirmName(name);
-    expect(host.calls('save_image_exclusive')).toEqual([
+    // The image goes by the number the host holds it under, never back as text.
+    expect(host.calls('plugin:paste|save_image')).toEqual([
       {
+        id: 4,
         folderPath: '/home/me/Shots',
         filename: name.trim(),
-        base64Data: 'aW1hZ2U=',
         onExisting: 'ask',
+        format: 'png',
+        quality: 90,
       },
     ]);
+    expect(host.calls('plugin:paste|forget')).toEqual([]);
     expect(flash()?.textContent).toBe(message);
     expect(dialog()).toBeNull();
   });
@@ -531,6 +535,35 @@ describe('confirm steps', () => {
     fireEvent.mouseLeave(message);
     await tick(2000);
     expect(flash()).toBeNull();
+  });
+
+  it.each([
+    [
+      'Cancel',
+      savedAs('.png'),
+      async () => {
+        fireEvent.click(screen.getByText('Cancel'));
+        await settle();
+      },
+    ],
+    ['a failed save', () => Promise.reject('Write failed: disk full'), () => confirmName('shot')],
+    [
+      'Cancel after the question',
+      () => ({ exists: true, canTrash: true }),
+      async () => {
+        await confirmName('shot');
+        expect(screen.getByRole('alert').textContent).toBe('shot.png trash');
+        expect(host.calls('plugin:paste|forget')).toEqual([]);
+        fireEvent.click(screen.getByText('Cancel'));
+        await settle();
+      },
+    ],
+  ])('lets the host let the pasted image go when the dialog ends with %s', async (_how, saveImage, end) => {
+    await openImageDialog(saveImage);
+    expect(host.calls('plugin:paste|forget')).toEqual([]);
+    await end();
+    expect(dialog()).toBeNull();
+    expect(host.calls('plugin:paste|forget')).toEqual([{ id: 4 }]);
   });
 
   it('saves the scratchpad untrimmed as a note', async () => {
@@ -572,7 +605,7 @@ describe('confirm steps', () => {
     await openImageDialog(() => null);
     fireEvent.click(screen.getByText('deactivate'));
     await confirmName('shot');
-    expect(host.calls('save_image_exclusive')).toEqual([]);
+    expect(host.calls('plugin:paste|save_image')).toEqual([]);
     expect(dialog()).not.toBeNull();
   });
 
@@ -587,7 +620,7 @@ describe('confirm steps', () => {
     await confirmName('one');
     expect(dialog()).not.toBeNull();
     await confirmName('two');
-    expect(host.calls('save_image_exclusive').map((args) => args.filename)).toEqual(['one']);
+    expect(host.calls('plugin:paste|save_image').map((args) => args.filename)).toEqual(['one']);
     replies[0]('Write failed: disk full');
     await settle();
     expect(flash()?.textContent).toBe('Error: Write failed: disk full');
@@ -595,7 +628,7 @@ describe('confirm steps', () => {
     ctrlV();
     await settle();
     await confirmName('three');
-    expect(host.calls('save_image_exclusive').map((args) => args.filename)).toEqual(['one', 'three']);
+    expect(host.calls('plugin:paste|save_image').map((args) => args.filename)).toEqual(['one', 'three']);
   });
 
   it.each([
@@ -612,7 +645,7 @@ describe('confirm steps', () => {
       expect(screen.getByRole('alert').textContent).toBe('shot.png trash');
       fireEvent.click(screen.getByText(label));
       await settle();
-      expect(host.calls('save_image_exclusive').map((args) => args.onExisting)).toEqual([
+      expect(host.calls('plugin:paste|save_image').map((args) => args.onExisting)).toEqual([
         'ask',
         choice,
       ]);
@@ -683,7 +716,7 @@ describe('flash message', () => {
       appData: stored(),
       commands: {
         'plugin:paste|read': () => pastedImage('aW1hZ2U='),
-        save_image_exclusive: (args) => {
+        'plugin:paste|save_image': (args) => {
           const result = results.shift();
           return result ? Promise.reject(result) : savedAs('.png')(args);
         },
@@ -798,7 +831,7 @@ describe('the save dialog is modal', () => {
     expect((screen.getByLabelText('File name') as HTMLInputElement).value).toBe('typed');
   });
 
-  it('a clipboard reply that arrives once a dialog is open does not replace it', async () => {
+  it('a second Ctrl+V while the clipboard is read takes nothing more', async () => {
     const replies: Array<() => void> = [];
     await start({
       appData: stored(),
@@ -809,12 +842,34 @@ describe('the save dialog is modal', () => {
     });
     ctrlV();
     ctrlV();
+    expect(host.calls('plugin:paste|read')).toHaveLength(1);
     replies[0]();
     await settle();
-    fireEvent.input(screen.getByLabelText('File name'), { target: { value: 'typed' } });
-    replies[1]();
+    expect(dialog()?.dataset.mode).toBe('image');
+    fireEvent.click(screen.getByText('Cancel'));
+    ctrlV();
+    expect(host.calls('plugin:paste|read')).toHaveLength(2);
+  });
+
+  it('a clipboard reply that arrives once a dialog is open does not replace it, and its image is let go', async () => {
+    const replies: Array<() => void> = [];
+    await start({
+      appData: stored(),
+      commands: {
+        'plugin:paste|read': () =>
+          new Promise((resolve) => replies.push(() => resolve(pastedImage('aW1hZ2U=', 9)))),
+      },
+    });
+    ctrlV();
+    fireEvent.click(screen.getByText('save note'));
     await settle();
+    expect(dialog()?.dataset.mode).toBe('text');
+    fireEvent.input(screen.getByLabelText('File name'), { target: { value: 'typed' } });
+    replies[0]();
+    await settle();
+    expect(dialog()?.dataset.mode).toBe('text');
     expect((screen.getByLabelText('File name') as HTMLInputElement).value).toBe('typed');
+    expect(host.calls('plugin:paste|forget')).toEqual([{ id: 9 }]);
   });
 
   it('makes the panel behind it inert', async () => {

@@ -11,7 +11,8 @@ export const NOTHING_TO_PASTE = 'Nothing on the clipboard to save';
 export type CopiedFiles = Extract<PastedItem, { kind: 'files' }>;
 
 export interface PasteShortcutHandlers {
-  onImage(image: string): void;
+  // The image's PNG as base64 for the preview, and the number the host holds it under.
+  onImage(image: string, id: number): void;
   onFiles(files: CopiedFiles): void;
   onText(text: string): void;
   // Why nothing was taken: an empty clipboard, or an item that cannot be taken (damaged, too
@@ -21,11 +22,17 @@ export interface PasteShortcutHandlers {
   isBlocked(): boolean;
 }
 
+// The host holds copied files and images for an answer that will not come now.
+function letGo(item: PastedItem | null): void {
+  if (item !== null && item.kind !== 'text') forgetPastedItem(item.id).catch(() => undefined);
+}
+
 function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): void {
   if (item === null) return handlers.onNothing(NOTHING_TO_PASTE);
   if (item.kind === 'image') {
-    if (item.png.length > 0) handlers.onImage(item.png);
-    else handlers.onNothing(NOTHING_TO_PASTE);
+    if (item.png.length > 0) return handlers.onImage(item.png, item.id);
+    letGo(item);
+    handlers.onNothing(NOTHING_TO_PASTE);
   } else if (item.kind === 'files') {
     handlers.onFiles(item);
   } else if (item.text.trim() === '') {
@@ -36,7 +43,8 @@ function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): voi
 }
 
 // Window-wide Ctrl+V: takes the clipboard's one item (an image, copied files or text) for the
-// active holster.
+// active holster. A press while the clipboard is still being read takes nothing more: the host
+// holds one pasted image at a time.
 export function usePasteShortcut(
   enabled: boolean,
   latest: MutableRef<AppData>,
@@ -44,6 +52,7 @@ export function usePasteShortcut(
 ): void {
   const handlersRef = useRef(handlers);
   handlersRef.current = handlers;
+  const reading = useRef(false);
 
   useEffect(() => {
     if (!enabled) return;
@@ -51,21 +60,23 @@ export function usePasteShortcut(
       const current = handlersRef.current;
       if (current.isBlocked()) return;
       if (!isImagePasteKey(event, latest.current, document.activeElement)) return;
-      readPastedItem().then(
-        (item) => {
-          const now = handlersRef.current;
-          if (now.isBlocked()) {
-            // The host holds copied files for an answer that will not come now.
-            if (item?.kind === 'files') forgetPastedItem(item.id).catch(() => undefined);
-            return;
-          }
-          handOver(item, now);
-        },
-        (error: unknown) => {
-          const now = handlersRef.current;
-          if (!now.isBlocked()) now.onNothing(errorText(error));
-        },
-      );
+      if (reading.current) return;
+      reading.current = true;
+      readPastedItem()
+        .then(
+          (item) => {
+            const now = handlersRef.current;
+            if (now.isBlocked()) letGo(item);
+            else handOver(item, now);
+          },
+          (error: unknown) => {
+            const now = handlersRef.current;
+            if (!now.isBlocked()) now.onNothing(errorText(error));
+          },
+        )
+        .finally(() => {
+          reading.current = false;
+        });
     };
     window.addEventListener('keydown', onKeyDown);
     return () => window.removeEventListener('keydown', onKeyDown);

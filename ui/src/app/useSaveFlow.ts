@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { saveImageAs, saveImageExclusive, saveTextExclusive } from '../lib/commands';
+import { forgetPastedItem, savePastedImage, saveTextExclusive } from '../lib/commands';
 import { defaultFileName } from '../lib/defaultFileName';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { ExclusiveSave, OnExisting } from '../lib/commands';
@@ -16,6 +16,9 @@ export interface SaveRequest {
   session: number;
   mode: SaveMode;
   image: string | null;
+  // The number the host holds the pasted image under; the save names it instead of sending the
+  // image back.
+  imageId: number | null;
   text: string | null;
   // The name offered (from the holster's template) and the format the image is saved in, as they
   // were when the dialog came up.
@@ -36,7 +39,7 @@ export interface SaveFlow {
   request: SaveRequest | null;
   // The shown dialog's save is on its way; a second Save meanwhile does nothing.
   saving: boolean;
-  openImageSave(image: string): void;
+  openImageSave(image: string, imageId: number): void;
   openTextSave(): void;
   // A note of the given text (pasted with Ctrl+V); the scratchpad is not involved.
   openNoteSave(text: string): void;
@@ -57,11 +60,9 @@ function startSave(
   name: string,
   onExisting: OnExisting,
 ): Promise<ExclusiveSave> | null {
-  if (request.mode === 'image' && request.image !== null) {
-    if (request.format !== 'png') {
-      return saveImageAs(holster.path, name, request.image, onExisting, request.format, request.quality);
-    }
-    return saveImageExclusive(holster.path, name, request.image, onExisting);
+  if (request.mode === 'image' && request.imageId !== null) {
+    const { imageId, format, quality } = request;
+    return savePastedImage(imageId, holster.path, name, onExisting, format, quality);
   }
   if (request.mode === 'text' && request.text !== null) {
     return saveTextExclusive(holster.path, name, request.text, onExisting);
@@ -79,21 +80,32 @@ export function useSaveFlow(
   const [savingSession, setSavingSession] = useState<number | null>(null);
   const savingRef = useRef<number | null>(null);
 
-  const replace = useCallback((next: SaveRequest | null) => {
+  // A dialog that ends without writing its image (Cancel, a failure) lets the host's copy go; a
+  // written one the host has let go already.
+  const replace = useCallback((next: SaveRequest | null, written = false) => {
+    const ending = current.current?.imageId ?? null;
+    if (!written && ending !== null && ending !== next?.imageId) {
+      forgetPastedItem(ending).catch(() => undefined);
+    }
     current.current = next;
     setRequest(next);
   }, []);
 
   // The dialog comes up once the holster's name is known (a moment, one look at the folder).
   const open = useCallback(
-    (mode: SaveMode, image: string | null, text: string | null) => {
+    (mode: SaveMode, image: string | null, imageId: number | null, text: string | null) => {
       sessions.current += 1;
       const session = sessions.current;
       const holster = findActiveHolster(latest.current);
       const { format, quality } = savingChoices(holster ?? {});
       const show = (defaultName: string) => {
-        if (sessions.current !== session) return;
-        replace({ session, mode, image, text, defaultName, format, quality, conflict: null });
+        if (sessions.current !== session) {
+          // Another dialog was asked for meanwhile: this one never shows.
+          if (imageId !== null) forgetPastedItem(imageId).catch(() => undefined);
+          return;
+        }
+        const shown = { session, mode, image, imageId, text, defaultName, format, quality };
+        replace({ ...shown, conflict: null });
       };
       if (holster === null) show(defaultFileName(mode));
       else void offeredName(holster, mode).then(show);
@@ -101,17 +113,20 @@ export function useSaveFlow(
     [latest, replace],
   );
 
-  const openImageSave = useCallback((image: string) => open('image', image, null), [open]);
+  const openImageSave = useCallback(
+    (image: string, imageId: number) => open('image', image, imageId, null),
+    [open],
+  );
 
   const openTextSave = useCallback(() => {
     const data = latest.current;
     if (data.activeHolsterId === null || data.scratchpad.trim() === '') return;
-    open('text', null, data.scratchpad);
+    open('text', null, null, data.scratchpad);
   }, [latest, open]);
 
   const openNoteSave = useCallback(
     (text: string) => {
-      if (text.trim() !== '') open('text', null, text);
+      if (text.trim() !== '') open('text', null, null, text);
     },
     [open],
   );
@@ -129,9 +144,9 @@ export function useSaveFlow(
           setSavingSession(null);
         }
       };
-      const finish = () => {
+      const finish = (written = false) => {
         settle();
-        if (current.current?.session === started.session) replace(null);
+        if (current.current?.session === started.session) replace(null, written);
       };
       // The name is taken: the dialog stays and asks, and nothing has been written.
       const ask = (canTrash: boolean) => {
@@ -154,7 +169,7 @@ export function useSaveFlow(
           showFlash(`Saved ${outcome.saved} to ${holster.name}`, {
             file: joinPath(holster.path, outcome.saved),
           });
-          finish();
+          finish(true);
         },
         (error: unknown) => {
           showFlash(`Error: ${errorText(error)}`);

@@ -18,37 +18,12 @@ export type OnExisting = 'ask' | 'keepBoth' | 'replace';
 // Trash). Nothing is replaced unless 'replace' was asked for.
 export type ExclusiveSave = { saved: string } | { exists: true; canTrash: boolean };
 
-export const saveImageExclusive = (
-  folderPath: string,
-  filename: string,
-  base64Data: string,
-  onExisting: OnExisting,
-) => invoke<ExclusiveSave>('save_image_exclusive', { folderPath, filename, base64Data, onExisting });
-
 export const saveTextExclusive = (
   folderPath: string,
   filename: string,
   content: string,
   onExisting: OnExisting,
 ) => invoke<ExclusiveSave>('save_text_exclusive', { folderPath, filename, content, onExisting });
-
-// An image saved as PNG (as it came), JPEG or WebP; answers as the exclusive saves do.
-export const saveImageAs = (
-  folderPath: string,
-  filename: string,
-  base64Data: string,
-  onExisting: OnExisting,
-  format: ImageFormat,
-  quality: number,
-) =>
-  invoke<ExclusiveSave>('save_image_as', {
-    folderPath,
-    filename,
-    base64Data,
-    onExisting,
-    format,
-    quality,
-  });
 
 // The name a holster's template gives at localTime ("YYYY-MM-DD hh:mm:ss"), its counter one past
 // the highest among the folder's names; rejects with a text saying what is wrong with a template.
@@ -123,10 +98,10 @@ export interface PastedFile {
   isFolder: boolean;
 }
 
-// The clipboard's one item as Ctrl+V in the panel takes it. Copied files stay with the host
-// under `id` until they are saved or forgotten.
+// The clipboard's one item as Ctrl+V in the panel takes it. Copied files and the image stay with
+// the host under `id` until they are saved or forgotten (the image at most until the next read).
 export type PastedItem =
-  | { kind: 'image'; png: string }
+  | { kind: 'image'; id: number; png: string }
   | { kind: 'text'; text: string }
   | { kind: 'files'; id: number; files: PastedFile[]; totalBytes: number };
 
@@ -141,6 +116,26 @@ export const savePastedItem = (
   noteName: string,
 ) =>
   invoke<QuickSaved>('plugin:paste|save', { id, folderPath, holsterName, imageName, noteName });
+
+// Saves the image the host holds under `id` as PNG (the file shown), JPEG or WebP; answers as the
+// exclusive saves do. The image is sent by its number, never back as text: once written, the
+// host lets it go.
+export const savePastedImage = (
+  id: number,
+  folderPath: string,
+  filename: string,
+  onExisting: OnExisting,
+  format: ImageFormat,
+  quality: number,
+) =>
+  invoke<ExclusiveSave>('plugin:paste|save_image', {
+    id,
+    folderPath,
+    filename,
+    onExisting,
+    format,
+    quality,
+  });
 
 export const forgetPastedItem = (id: number) => invoke<null>('plugin:paste|forget', { id });
 
