@@ -67,6 +67,25 @@ async function saved(app, text) {
   await view_when(app, (v) => v.dialog === null && v.flash === text, `the flash "${text}"`);
 }
 
+// Notes the number the host gives each pasted picture, as the page's own calls pass the bridge.
+const RECORD_PASTED_IDS = `
+  const bridge = window.__KELVARN_INTERNALS__;
+  const invoke = bridge.invoke;
+  window.__pastedIds = [];
+  bridge.invoke = (command, args) => {
+    const reply = invoke(command, args);
+    if (command === 'plugin:paste|read') {
+      reply.then((item) => item && item.kind === 'image' && window.__pastedIds.push(item.id), () => {});
+    }
+    return reply;
+  };`;
+
+async function last_pasted_id(app) {
+  const ids = await app.script('return window.__pastedIds;');
+  assert.ok(ids.length > 0, 'the page was given a pasted picture');
+  return ids[ids.length - 1];
+}
+
 runs_test('a name already in the folder is asked about before anything is written', async (runs, t) => {
   const folder = path.join(runs.dirs.root, 'shots');
   mkdirSync(folder, { recursive: true });
@@ -152,5 +171,29 @@ runs_test('a name already in the folder is asked about before anything is writte
     await view_when(app, (v) => v.dialog === null, 'the dialog closed');
     assert.equal(readFileSync(path.join(folder, 'todo.txt'), 'utf8'), 'old todo');
     assert.deepEqual(readdirSync(folder).filter((f) => f.startsWith('.')), [], 'no unfinished file left behind');
+  });
+
+  await t.test('the picture of a cancelled dialog is let go by the host; an open one is still there', async () => {
+    await app.script(RECORD_PASTED_IDS);
+    const save_by_id = (id, filename) =>
+      app.invoke('plugin:paste|save_image', { id, folderPath: folder, filename, onExisting: 'ask', format: 'png', quality: 90 });
+    await paste_and_type(app, clip, null);
+    const open = await last_pasted_id(app);
+    // While the dialog is up the host holds the picture: saved by its number, it is written.
+    assert.deepEqual(await save_by_id(open, 'while-open'), { ok: true, v: { saved: 'while-open.png' } });
+    assert.ok(holds_the_shot(path.join(folder, 'while-open.png')));
+    await press_keys(app.display, 'Escape');
+    await view_when(app, (v) => v.dialog === null, 'the dialog closed');
+
+    await paste_and_type(app, clip, null);
+    const cancelled = await last_pasted_id(app);
+    assert.notEqual(cancelled, open);
+    await press_keys(app.display, 'Escape');
+    await view_when(app, (v) => v.dialog === null, 'the dialog cancelled');
+    assert.deepEqual(await save_by_id(cancelled, 'after-cancel'), {
+      ok: false,
+      e: 'That item is gone: paste or drop it again',
+    });
+    assert.ok(!existsSync(path.join(folder, 'after-cancel.png')));
   });
 });
