@@ -164,3 +164,58 @@ runs_test("a holster's name template and format are followed by every save, acro
     assert.equal(readFileSync(path.join(folder, `memo ${year}-0001.txt`), 'utf8'), 'a note');
   });
 });
+
+// The local date as the program names it, `days` from today.
+function date_text(days) {
+  const day = new Date();
+  day.setDate(day.getDate() + days);
+  const two = (n) => String(n).padStart(2, '0');
+  return `${day.getFullYear()}-${two(day.getMonth() + 1)}-${two(day.getDate())}`;
+}
+
+runs_test('a counter that restarts each day starts at 1 beside high numbers of an earlier day', async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'daily');
+  mkdirSync(folder, { recursive: true });
+  // Yesterday's shots, saved under the same template; today has none yet.
+  const yesterday = date_text(-1);
+  writeFileSync(path.join(folder, `shot-${yesterday}-120.png`), 'yesterday');
+  writeFileSync(path.join(folder, `shot-${yesterday}-017.jpg`), 'yesterday');
+  write_app_data(runs.dirs, {
+    holsters: [{ id: 'h1', name: 'Daily', path: folder }],
+    activeHolsterId: 'h1',
+  });
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  const today = date_text(0);
+
+  await t.test('the switch turns the next name from going on to starting again', async () => {
+    await open_settings(app);
+    await retype(app, 'shot-{YYYY}-{MM}-{DD}-{n}');
+    await press_keys(app.display, 'Tab', 'Tab');
+    await retype(app, '3');
+    await settings_when(app, (s) => s.examples[0] === `Next: shot-${today}-121.png`, 'the count going on');
+    await press_keys(app.display, 'Tab', 'space');
+    await settings_when(app, (s) => s.examples[0] === `Next: shot-${today}-001.png`, 'the count restarted');
+    await click_at(app, '.holster-settings .save-dialog-save');
+    await settings_when(app, (s) => s === null, 'the dialog closed');
+    const data = await saved_app_data(runs.dirs, (d) => d.holsters[0].counterRestartsDaily === true);
+    assert.equal(data.holsters[0].imageNameTemplate, 'shot-{YYYY}-{MM}-{DD}-{n}');
+  });
+
+  await t.test("Ctrl+V saves today's first and then its second", async () => {
+    for (const n of ['001', '002']) {
+      const { dialog } = await paste(app, clip);
+      assert.equal(dialog.name, `shot-${today}-${n}`);
+      await press_keys(app.display, 'Return');
+      await view_when(app, (v) => v.dialog === null && v.flash === `Saved shot-${today}-${n}.png to Daily`, 'the flash');
+    }
+    assert.deepEqual(readdirSync(folder).sort(), [
+      `shot-${today}-001.png`,
+      `shot-${today}-002.png`,
+      `shot-${yesterday}-017.jpg`,
+      `shot-${yesterday}-120.png`,
+    ].sort());
+  });
+});
