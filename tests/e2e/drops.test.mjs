@@ -17,7 +17,7 @@ import { element_centre, glide, move_to, press, release } from './lib/pointer.mj
 import { sleep, wait_until } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { click, element, focus_window, press_keys } from './lib/user_input.mjs';
-import { find_window, window_geometry } from './lib/x11.mjs';
+import { find_window, window_geometry, windows_titled } from './lib/x11.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT = /^screenshot-\d{4}-\d\d-\d\d-\d{6}\.png$/;
@@ -71,6 +71,8 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
   writeFileSync(path.join(folders.other, 'report.pdf'), 'the old report');
   const app = await runs.start();
   await view_when(app, (view) => view.loaded && view.holsters.some((h) => h.missing), 'the rows');
+  // The windows after the first drop: the toolkit's 1x1 drag window is made then, and kept.
+  let windows_after_one_drop = null;
 
   await t.test('files from a file manager are copied into the row it landed on, under free names', async () => {
     const list = `${file_uri(path.join(source_dir, 'report.pdf'))}\r\n${file_uri(path.join(source_dir, 'notes.txt'))}\r\n`;
@@ -89,6 +91,7 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
       assert.equal(readFileSync(path.join(folders.other, 'report (2).pdf'), 'utf8'), 'new report');
       assert.deepEqual(readdirSync(folders.shots), [], 'the active holster is not where it went');
       assert.deepEqual(await highlighted(app), [], 'the highlight is gone after the drop');
+      windows_after_one_drop = await windows_titled(app.display);
     } finally {
       await source.close();
     }
@@ -144,6 +147,11 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
     } finally {
       await source.close();
     }
+  });
+
+  await t.test('drops leave no window behind: the same windows as after the first', async () => {
+    assert.ok(windows_after_one_drop !== null, 'the first drop ran');
+    assert.deepEqual(await windows_titled(app.display), windows_after_one_drop);
   });
 });
 

@@ -21,6 +21,14 @@ async function is_drag_helper(display, id) {
   return at !== null && at.width <= 1 && at.height <= 1 && at.x < 0 && at.y < 0;
 }
 
+// Every X window titled `title`, mapped or not, as sorted ids: what the program has made so far.
+export async function windows_titled(display, title = 'Kelvarn') {
+  const out = await run('xdotool', ['search', '--name', `^${title}$`], {
+    env: { ...process.env, DISPLAY: display },
+  });
+  return out.stdout.split('\n').filter(Boolean).sort();
+}
+
 // The visible top-level window titled `title` (GTK also keeps a hidden 10x10 leader window).
 export async function find_window(display, title = 'Kelvarn', timeout_ms = 15000) {
   return wait_until(
