@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { redoDepth, undoDepth } from '@codemirror/commands';
 import { EditorView } from '@codemirror/view';
 import { Scratchpad } from './Scratchpad';
+import { TYPING_PAUSE_MS } from './afterPause';
 import { useAppData } from '../../app/useAppData';
 import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
 import type { Holster } from '../../state/types';
@@ -30,9 +31,8 @@ function typeAt(editor: EditorView, from: number, to: number, insert: string) {
   });
 }
 
-// Lets the frame after an edit be painted: the editor passes its text on then.
-const painted = () =>
-  new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+// Lets typing rest: the editor passes its text on then.
+const painted = () => new Promise<void>((resolve) => setTimeout(resolve, TYPING_PAUSE_MS + 20));
 
 const key = (area: HTMLElement, init: KeyboardEventInit) =>
   fireEvent.keyDown(area, { ctrlKey: true, bubbles: true, cancelable: true, ...init });
@@ -71,7 +71,7 @@ describe('Scratchpad text', () => {
     expect(onTextChange.mock.calls).toEqual([['hello there \n'], ['  hello there \n']]);
   });
 
-  it('passes the keys of one frame on once, after the frame is painted', async () => {
+  it('passes the keys of one burst on once, when typing rests', async () => {
     const { editor, onTextChange } = renderPad('note');
     typeAt(editor, 4, 4, ' a');
     typeAt(editor, 6, 6, 'b');
@@ -212,11 +212,23 @@ describe('Scratchpad save button', () => {
     expect(onTextChange.mock.invocationCallOrder[0]).toBeLessThan(onSave.mock.invocationCallOrder[0]);
   });
 
-  it('follows typing: enabled once the text holds more than white space', () => {
-    const { editor, props, rerender } = renderPad('   ');
+  it('follows typing at once: enabled once the text holds more than white space', async () => {
+    const { editor, onTextChange } = renderPad('   ');
+    const disabled = () => (saveButton() as HTMLButtonElement).disabled;
+    expect(disabled()).toBe(true);
+    await act(() => typeAt(editor, 3, 3, '\n a'));
+    expect(disabled()).toBe(false);
+    await act(() => typeAt(editor, 0, 6, ' '));
+    expect(disabled()).toBe(true);
+    // Ahead of the text, which is passed on once typing rests.
+    expect(onTextChange).not.toHaveBeenCalled();
+  });
+
+  it('follows a text from elsewhere', () => {
+    const { props, rerender } = renderPad('note');
+    rerender(<Scratchpad {...props} text="  " />);
     expect((saveButton() as HTMLButtonElement).disabled).toBe(true);
-    typeAt(editor, 3, 3, 'a');
-    rerender(<Scratchpad {...props} text="   a" />);
+    rerender(<Scratchpad {...props} text=" x" />);
     expect((saveButton() as HTMLButtonElement).disabled).toBe(false);
   });
 });

@@ -1,10 +1,11 @@
 import { memo } from 'preact/compat';
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import type { Text } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
 import { usePendingEdit } from '../../app/pendingEdits';
 import type { Holster } from '../../state/types';
-import { afterPaint } from './afterPaint';
-import type { AfterPaint } from './afterPaint';
+import { afterPause } from './afterPause';
+import type { AfterPause } from './afterPause';
 import { copyText } from './copyText';
 import { createScratchpadEditor, showText } from './scratchpadEditor';
 import './Scratchpad.css';
@@ -18,6 +19,12 @@ export interface ScratchpadProps {
 
 const hasContent = (text: string) => /\S/.test(text);
 
+// Read from the start, so a text with anything at its beginning answers at once at any length.
+function docHasContent(doc: Text): boolean {
+  for (const iter = doc.iter(); !iter.next().done; ) if (hasContent(iter.value)) return true;
+  return false;
+}
+
 function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: ScratchpadProps) {
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
@@ -26,12 +33,13 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   const shownRef = useRef(text);
   const onTextChangeRef = useRef(onTextChange);
   onTextChangeRef.current = onTextChange;
-  // Edits reach the window's state once their frame is painted, the keys of one frame as one
-  // text: making a string of a long text on every key would push the key's frame later. Whatever
-  // needs the text before then (a close, a save, Copy all) hands it over at once.
-  const passOnRef = useRef<AfterPaint | null>(null);
+  // Edits reach the window's state once typing rests, the keys of a burst as one text: making a
+  // string of a long text and drawing the window again on every key would hold the next keys'
+  // frames back. Whatever needs the text before then (a close, the store's write, a save, Copy
+  // all) hands it over at once.
+  const passOnRef = useRef<AfterPause | null>(null);
   if (passOnRef.current === null) {
-    passOnRef.current = afterPaint(() => {
+    passOnRef.current = afterPause(() => {
       const view = viewRef.current;
       if (!view) return;
       const value = view.state.doc.toString();
@@ -41,10 +49,16 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
   }
   const passOn = passOnRef.current;
   usePendingEdit(passOn.flush);
+  // Whether there is anything to save follows every key, ahead of the text itself.
+  const [canSaveText, setCanSaveText] = useState(() => hasContent(text));
 
   // One editor for the component's whole life, so that its history outlives leaving the field.
   useLayoutEffect(() => {
-    const view = createScratchpadEditor(hostRef.current!, shownRef.current, passOn.request);
+    const onEdited = () => {
+      passOn.request();
+      if (viewRef.current) setCanSaveText(docHasContent(viewRef.current.state.doc));
+    };
+    const view = createScratchpadEditor(hostRef.current!, shownRef.current, onEdited);
     viewRef.current = view;
     return () => {
       passOn.flush();
@@ -60,9 +74,10 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
     passOn.cancel();
     shownRef.current = text;
     if (view.state.doc.toString() !== text) showText(view, text);
+    setCanSaveText(hasContent(text));
   }, [text]);
 
-  const canSave = activeHolster !== null && hasContent(text);
+  const canSave = activeHolster !== null && canSaveText;
   return (
     <div class="scratchpad">
       <div class="scratchpad-header">
