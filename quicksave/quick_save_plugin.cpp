@@ -1,6 +1,7 @@
 #include "quicksave/quick_save_plugin.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ struct QuickSavePlugin::State {
   bool watch_reading = false;
   bool watch_changed_while_reading = false;
   HeldItems watched_items;
+  // Items the watch took before the page listened, oldest first: handed over when it does.
+  std::deque<std::uint64_t> watched_before_listening;
 };
 
 namespace {
@@ -134,9 +137,14 @@ void save(const StatePtr& state, QuickSaveRequest request, Responder responder) 
 // the active holster, as for the shortcut.
 void offer_watched(const StatePtr& state, ClipboardItem item) {
   if (!state->watch.take(item)) return;
-  if (!state->page_listening || state->window == nullptr) return;
   const std::uint64_t id = state->watched_items.hold(std::move(item));
   if (id > kMaxWatchedItems) state->watched_items.forget(id - kMaxWatchedItems);
+  if (!state->page_listening || state->window == nullptr) {
+    auto& waiting = state->watched_before_listening;
+    waiting.push_back(id);
+    if (waiting.size() > kMaxWatchedItems) waiting.pop_front();
+    return;
+  }
   state->window->send_page_event("kelvarn:quick-save-requested",
                                  "{\"watched\":" + json_quote(std::to_string(id)) + "}");
 }
@@ -178,12 +186,18 @@ void on_shortcut(const StatePtr& state) {
   state->window->send_page_event("kelvarn:quick-save-requested", "null");
 }
 
-// The page hears the shortcut from now on, and takes the presses that came before.
+// The page hears the shortcut from now on, and takes the presses and the watch's items that
+// came before.
 std::string start_listening(QuickSavePlugin::State& state) {
   state.page_listening = true;
   const int waiting = std::exchange(state.waiting_presses, 0);
+  std::string watched;
+  for (const std::uint64_t id : std::exchange(state.watched_before_listening, {})) {
+    watched += (watched.empty() ? "" : ",") + json_quote(std::to_string(id));
+  }
   return "{\"waiting\":" + std::to_string(waiting) +
-         ",\"watching\":" + (state.watch_running ? "true" : "false") + "}";
+         ",\"watching\":" + (state.watch_running ? "true" : "false") + ",\"watched\":[" + watched +
+         "]}";
 }
 
 void take_shortcut(const StatePtr& state, const std::string& accelerator) {

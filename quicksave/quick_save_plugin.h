@@ -7,8 +7,9 @@
 //   save {folderPath, holsterName, imageName, noteName, watched?}
 //        -> {kind: "image"|"text"|"files", names, failures, message}
 //        watched names an item the watch took; without it the clipboard is read now
-//   listen -> {waiting, watching}: the page hears the shortcut from now on; waiting counts the
-//        presses made before, which the page then saves; watching: the watch is on
+//   listen -> {waiting, watching, watched}: the page hears the shortcut from now on; waiting
+//        counts the presses made before, and watched names the items the watch took before
+//        (oldest first, the newest few), which the page then saves; watching: the watch is on
 //   shortcut -> {accelerator, label, error}
 //
 // The shortcut and the watch are changed through the host's settings only, so that what is in

@@ -12,10 +12,12 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { home_test } from './lib/home_runs.mjs';
 import { Clipboard } from './lib/clipboard.mjs';
+import { ensure_display } from './lib/display.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
 import { stop, wait_until } from './lib/processes.mjs';
 import { view_when } from './lib/main_view.mjs';
 import { press_keys } from './lib/user_input.mjs';
+import { find_window } from './lib/x11.mjs';
 import * as quick from './lib/quick_save.mjs';
 
 const FIXTURES = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures');
@@ -121,5 +123,30 @@ home_test('watching the clipboard saves each new copy into the active holster', 
     await stop(other);
     await clip.clear();
     await notices.stop();
+  }
+});
+
+// The watch starts with the program, the page a while later: a copy in between waits for it.
+home_test('with the watch on, a copy made while the panel is still loading is saved once it has loaded', async (home) => {
+  const folder = path.join(path.dirname(home.dirs.home), 'holster');
+  mkdirSync(folder);
+  quick.seed_store(home.dirs, folder);
+  writeFileSync(path.join(home.dirs.app_data, 'settings.json'), JSON.stringify({ watchClipboard: true }));
+  const display = await ensure_display();
+  const clip = new Clipboard(display);
+  const starting = home.start();
+  try {
+    // The window shows before its page has loaded the stored state and asked for quick saves.
+    await find_window(display);
+    await clip.hold_png_file(IMAGES[1]);
+    const app = await starting;
+    await wait_until(() => quick.entries(folder).length === 1, { timeout_ms: 15000, what: 'the early copy saved' });
+    const [name] = quick.entries(folder);
+    assert.match(name, SCREENSHOT);
+    quick.assert_same_pixels(path.join(folder, name), IMAGES[1]);
+    await view_when(app, (view) => view.flash === `Saved ${name} to Shots`, 'the panel to name the file');
+  } finally {
+    await starting.catch(() => {});
+    await clip.clear();
   }
 });

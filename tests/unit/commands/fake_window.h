@@ -1,16 +1,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/window.h"
 
 namespace kelvarn::testing {
 
-// Records the operations asked of it; everything else is a plain failure.
+// Records the operations asked of it and the page events sent through it, in order; everything
+// else is a plain failure.
 class FakeWindow final : public Window {
  public:
   std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> events;
 
   std::string label() const override { return "main"; }
   Result<PhysicalPosition> outer_position() const override { return unsupported(); }
@@ -27,6 +31,9 @@ class FakeWindow final : public Window {
   Result<void> start_dragging() override { return unsupported(); }
   Result<void> bring_to_front(const std::string&) override { return unsupported(); }
   void add_event_listener(WindowEventListener) override {}
+  void send_page_event(std::string_view name, const std::string& detail) override {
+    events.emplace_back(std::string(name), detail);
+  }
 
   Result<void> minimize() override {
     calls.push_back("minimize");

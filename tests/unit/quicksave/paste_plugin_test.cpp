@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,13 +15,16 @@
 #include "commands/clipboard_command.h"
 #include "platform/clipboard_reader.h"
 #include "quicksave/held_items.h"
-#include "shell/window.h"
 #include "tests/unit/commands/test_support.h"
+#include "tests/unit/quicksave/plugin_fakes.h"
 #include "tests/unit/quicksave/temp_tree.h"
 
 namespace kelvarn {
 namespace {
 
+using testing::Loop;
+using testing::PageWindow;
+using testing::parsed;
 using testing::TempTree;
 
 class ItemReader final : public ClipboardReader {
@@ -39,72 +39,14 @@ class ItemReader final : public ClipboardReader {
   Result<ClipboardItem> item_;
 };
 
-// Page events the plug-in sends, in order.
-class PageWindow final : public Window {
- public:
-  std::vector<std::pair<std::string, std::string>> events;
-
-  std::string label() const override { return "main"; }
-  Result<PhysicalPosition> outer_position() const override { return no(); }
-  Result<PhysicalPosition> inner_position() const override { return no(); }
-  Result<PhysicalSize> outer_size() const override { return no(); }
-  Result<PhysicalSize> inner_size() const override { return no(); }
-  Result<double> scale_factor() const override { return no(); }
-  Result<std::optional<Monitor>> current_monitor() const override { return no(); }
-  Result<std::optional<Monitor>> primary_monitor() const override { return no(); }
-  Result<std::vector<Monitor>> available_monitors() const override { return no(); }
-  Result<void> set_position(LogicalPosition) override { return no(); }
-  Result<void> set_size(LogicalSize) override { return no(); }
-  Result<void> set_resizable(bool) override { return no(); }
-  Result<void> minimize() override { return no(); }
-  Result<void> close() override { return no(); }
-  Result<void> start_dragging() override { return no(); }
-  Result<void> bring_to_front(const std::string&) override { return no(); }
-  void add_event_listener(WindowEventListener) override {}
-  void send_page_event(std::string_view name, const std::string& detail) override {
-    events.emplace_back(std::string(name), detail);
-  }
-
- private:
-  static Error no() { return make_error("not part of this test"); }
-};
-
-// The main loop of the test: what the saving thread posts waits here until the test runs it.
-class Loop {
- public:
-  void post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-    ready_.notify_one();
-  }
-  void run_one() {
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return !tasks_.empty(); });
-    std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
-    lock.unlock();
-    task();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-};
-
 class Paste {
  public:
   explicit Paste(Result<ClipboardItem> item) : reader(std::move(item)), plugin(services()) {
     plugin.attach(&window);
   }
 
-  // Calls the operation; operations that save are answered once the loop has run their reply.
   Reply call(const std::string& operation, const std::string& args = "{}") {
-    auto replies = std::make_shared<testing::Replies>();
-    plugin.invoke(operation, testing::make_invocation("plugin:paste|" + operation, args, replies));
-    if (replies->received.empty()) loop.run_one();
-    EXPECT_EQ(replies->received.size(), 1u) << operation;
-    return replies->received.empty() ? Reply{} : replies->received.front();
+    return testing::call_plugin(plugin, loop, operation, args);
   }
 
   static std::string save_args(std::uint64_t id, const std::string& folder) {
@@ -134,11 +76,6 @@ class Paste {
     return made;
   }
 };
-
-nlohmann::json parsed(const Reply& reply) {
-  EXPECT_TRUE(reply.ok) << reply.body;
-  return nlohmann::json::parse(reply.body, nullptr, false);
-}
 
 // An image as the reader gives it when the owner's file is not the form to keep.
 ClipboardImage pixels_image(std::uint32_t width, std::uint32_t height,

@@ -165,6 +165,24 @@ describe('takeWaitingPresses', () => {
     expect(showFlash).toHaveBeenCalledTimes(2);
   });
 
+  it('saves each item the watch took before the page listened, oldest first, after the presses', async () => {
+    const invoke = vi.fn((command: string) =>
+      Promise.resolve(
+        command === 'plugin:quick_save|listen'
+          ? { waiting: 1, watching: true, watched: ['3', '4'] }
+          : { kind: 'image', names: ['a.png'], failures: [], message: 'Saved a.png to Shots' },
+      ),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    expect(await takeWaitingPresses({ current: data('h1') }, showFlash)).toBe(true);
+    const saves = invoke.mock.calls
+      .filter(([command]) => command === 'plugin:quick_save|save')
+      .map(([, args]) => (args as { watched?: string }).watched);
+    expect(saves).toEqual([undefined, '3', '4']);
+    expect(showFlash).toHaveBeenCalledTimes(3);
+  });
+
   it.each([true, false])('answers whether the clipboard watch is on (%s)', async (watching) => {
     window.__KELVARN_INTERNALS__ = { invoke: vi.fn().mockResolvedValue({ waiting: 0, watching }) };
     expect(await takeWaitingPresses({ current: data('h1') }, vi.fn())).toBe(watching);

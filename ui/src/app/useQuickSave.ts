@@ -55,13 +55,14 @@ export function runQuickSave(
   );
 }
 
-// Presses made while the page was still loading are saved now, one after another. Answers
-// whether the clipboard watch is on, or false when the host could not be asked.
+// Presses made and copies the watch took while the page was still loading are saved now, one
+// after another. Answers whether the clipboard watch is on, or false when the host could not be
+// asked.
 export async function takeWaitingPresses(
   latest: MutableRef<AppData>,
   showFlash: (text: string) => void,
 ): Promise<boolean> {
-  let answer: { waiting: number; watching: boolean };
+  let answer: Awaited<ReturnType<typeof listenForQuickSave>>;
   try {
     answer = await listenForQuickSave();
   } catch (error: unknown) {
@@ -70,6 +71,9 @@ export async function takeWaitingPresses(
   }
   for (let press = 0; press < answer.waiting; press += 1) {
     await runQuickSave(latest.current, showFlash);
+  }
+  for (const watched of answer.watched ?? []) {
+    await runQuickSave(latest.current, showFlash, watched);
   }
   return answer.watching === true;
 }

@@ -83,10 +83,11 @@ export const quickSave = (
     ...(watched === undefined ? {} : { watched }),
   });
 
-// The page hears the shortcut from now on; `waiting` counts the presses made before it did, and
-// `watching` says whether the clipboard watch is on.
+// The page hears the shortcut from now on; `waiting` counts the presses made before it did,
+// `watched` names the items the clipboard watch took before it did (oldest first), and
+// `watching` says whether the watch is on.
 export const listenForQuickSave = () =>
-  invoke<{ waiting: number; watching: boolean }>('plugin:quick_save|listen');
+  invoke<{ waiting: number; watching: boolean; watched?: string[] }>('plugin:quick_save|listen');
 
 // The quick-save shortcut as the host holds it: its label, and why it is not held (if so).
 export const getQuickSaveShortcut = () =>
