@@ -25,6 +25,7 @@
 #include "platform/linux/gtk_clipboard_reader.h"
 #include "platform/linux/gtk_clipboard_watcher.h"
 #include "platform/linux/gtk_own_copies.h"
+#include "platform/linux/portal_global_shortcut.h"
 #include "platform/linux/x11_global_shortcut.h"
 #include "platform/single_instance.h"
 #include "quicksave/paste_plugin.h"
@@ -67,8 +68,10 @@ void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& 
 }
 
 // Settings that live in the desktop rather than in the settings file, and those a session
-// cannot offer. data_control: the compositor lets the panel read its clipboard directly.
-void add_desktop_settings(kelvarn::SettingsService& settings, bool data_control) {
+// cannot offer. data_control: the compositor lets the panel read its clipboard directly;
+// portal_shortcut: the desktop's global shortcut, in a Wayland session.
+void add_desktop_settings(kelvarn::SettingsService& settings, bool data_control,
+                          const kelvarn::PortalGlobalShortcut* portal_shortcut) {
   const std::filesystem::path entry = kelvarn::autostart_entry_path();
   settings.add_live_switch(kelvarn::LiveSwitch{
       "startAtLogin", [entry] { return kelvarn::autostart_enabled(entry); },
@@ -80,11 +83,16 @@ void add_desktop_settings(kelvarn::SettingsService& settings, bool data_control)
     if (kelvarn::is_wayland_session()) return "Not available on Wayland";
     return std::nullopt;
   });
-  settings.set_availability("quickSaveShortcut", [data_control] {
-    const kelvarn::EnvironmentReader environment = kelvarn::process_environment();
-    if (auto limit = kelvarn::global_shortcut_limit(environment)) return limit;
-    return kelvarn::quick_save_read_limit(environment, data_control);
-  });
+  // Where a key grab is not enough, the desktop's portal holds the shortcut if it can.
+  settings.set_availability(
+      "quickSaveShortcut", [data_control, portal_shortcut]() -> std::optional<std::string> {
+        const kelvarn::EnvironmentReader environment = kelvarn::process_environment();
+        if (auto limit = kelvarn::global_shortcut_limit(environment)) {
+          if (!portal_shortcut) return limit;
+          if (const auto missing = portal_shortcut->missing()) return *limit + ", and " + *missing;
+        }
+        return kelvarn::quick_save_read_limit(environment, data_control);
+      });
   for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
     settings.set_availability(key, [data_control] {
       return kelvarn::clipboard_watch_limit(kelvarn::process_environment(), data_control);
@@ -194,9 +202,17 @@ int main(int argc, char** argv) {
   kelvarn::GtkOwnCopies own_copies;
   const std::unique_ptr<kelvarn::DataControlClipboard> data_control =
       connect_data_control(own_copies);
-  add_desktop_settings(settings, data_control != nullptr);
+  kelvarn::X11GlobalShortcut key_grab;
+  // A key grab through XWayland is heard only while the panel has the focus.
+  std::unique_ptr<kelvarn::PortalGlobalShortcut> portal_shortcut;
+  if (kelvarn::is_wayland_session()) {
+    portal_shortcut =
+        std::make_unique<kelvarn::PortalGlobalShortcut>(key_grab, kelvarn::kAppIdentifier);
+  }
+  kelvarn::GlobalShortcut& shortcut =
+      portal_shortcut ? static_cast<kelvarn::GlobalShortcut&>(*portal_shortcut) : key_grab;
+  add_desktop_settings(settings, data_control != nullptr, portal_shortcut.get());
   kelvarn::DesktopNotifier notifier(file_manager);
-  kelvarn::X11GlobalShortcut shortcut;
   kelvarn::GtkClipboardWatcher clipboard_watcher;
   // Ctrl+V in the panel has the focus, so it reads through X11 everywhere.
   kelvarn::ClipboardReader* unfocused_reader =

@@ -18,6 +18,9 @@ struct GErrorDeleter {
 struct GKeyFileDeleter {
   void operator()(GKeyFile* f) const { g_key_file_unref(f); }
 };
+struct GVariantDeleter {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
 struct GObjectDeleter {
   void operator()(void* p) const { g_object_unref(p); }
 };
@@ -25,6 +28,7 @@ struct GObjectDeleter {
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileDeleter>;
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 

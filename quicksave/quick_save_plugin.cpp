@@ -79,12 +79,15 @@ Result<QuickSaveRequest> read_request(const Invocation& invocation) {
 }
 
 std::string shortcut_json(const QuickSavePlugin::State& state) {
-  const std::string label =
-      state.services.shortcut ? state.services.shortcut->label(state.accelerator) : std::string();
+  const GlobalShortcut* shortcut = state.services.shortcut;
+  const std::string label = shortcut ? shortcut->label(state.accelerator) : std::string();
   std::string error = state.shortcut_error;
-  if (!state.services.shortcut) error = "Global shortcuts are not available in this session";
+  if (error.empty() && shortcut) error = shortcut->trouble();
+  if (!shortcut) error = "Global shortcuts are not available in this session";
+  const bool by_desktop = shortcut && shortcut->held_by_desktop();
   return "{\"accelerator\":" + json_quote(state.accelerator) + ",\"label\":" + json_quote(label) +
-         ",\"error\":" + (error.empty() ? std::string("null") : json_quote(error)) + "}";
+         ",\"error\":" + (error.empty() ? std::string("null") : json_quote(error)) +
+         ",\"heldByDesktop\":" + (by_desktop ? "true" : "false") + "}";
 }
 
 BackgroundSave background(const StatePtr& state) {
@@ -221,6 +224,15 @@ QuickSavePlugin::~QuickSavePlugin() {
 
 void QuickSavePlugin::attach(Window* window, const std::string& accelerator) {
   state_->window = window;
+  if (state_->services.shortcut) {
+    // The desktop may bind the shortcut, or refuse it, a while after it is asked.
+    const std::weak_ptr<State> weak = state_;
+    state_->services.shortcut->on_state_change([weak] {
+      const StatePtr state = weak.lock();
+      if (state && state->window)
+        state->window->send_page_event("kelvarn:quick-save-shortcut", "null");
+    });
+  }
   take_shortcut(state_, accelerator);
 }
 

@@ -10,14 +10,16 @@
 //   listen -> {waiting, watching, watched}: the page hears the shortcut from now on; waiting
 //        counts the presses made before, and watched names the items the watch took before
 //        (oldest first, the newest few), which the page then saves; watching: the watch is on
-//   shortcut -> {accelerator, label, error}
+//   shortcut -> {accelerator, label, error, heldByDesktop}: heldByDesktop when the desktop holds
+//        it (its portal), which then shows the label it bound and changes it in its own settings
 //
 // The shortcut and the watch are changed through the host's settings only, so that what is in
 // force is always what is kept.
 //
 // Page events: "kelvarn:quick-save-requested" (the shortcut was pressed: null; the watch took a
 // new item: {watched}), "kelvarn:quick-save-progress" {bytesDone, bytesTotal} during copies that
-// take a while, and "kelvarn:clipboard-watch" {watching} when the watch is turned on or off.
+// take a while, "kelvarn:clipboard-watch" {watching} when the watch is turned on or off, and
+// "kelvarn:quick-save-shortcut" (null) when the shortcut's answer may have changed.
 
 #include <functional>
 #include <memory>

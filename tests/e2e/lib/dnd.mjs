@@ -1,28 +1,15 @@
 // The other program in a drag and drop: a small GTK window that offers bytes under one target
 // when dragged (as a file manager or a web browser does), or that takes a dropped file list (as a
 // file manager's folder does). Driven by real pointer input through xdotool.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { REPO_ROOT } from './paths.mjs';
+import { c_tool } from './c_tools.mjs';
 import { start, stop, wait_until } from './processes.mjs';
 import { find_window, window_geometry } from './x11.mjs';
 
-let built = null;
-
 function helper() {
-  if (built) return built;
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-e2e-dnd-'));
-  const output = path.join(dir, 'dnd_helper');
-  const source = path.join(REPO_ROOT, 'tests', 'e2e', 'tools', 'dnd_helper.c');
-  const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' })
-    .trim()
-    .split(/\s+/);
-  execFileSync('cc', ['-O2', '-o', output, source, ...flags], { stdio: 'pipe', timeout: 120000 });
-  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-  built = { dir, output };
-  return built;
+  const tool = c_tool('tests/e2e/tools/dnd_helper.c', { modules: ['gtk+-3.0'] });
+  return { dir: tool.dir, output: tool.binary };
 }
 
 async function open(display, args, title) {

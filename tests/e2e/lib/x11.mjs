@@ -1,10 +1,6 @@
 // X11 views of the program's window, the way a user or a window manager sees it.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { c_tool } from './c_tools.mjs';
 import { run, wait_until } from './processes.mjs';
-import { REPO_ROOT } from './paths.mjs';
 
 async function x(command, args, display) {
   const result = await run(command, args, { env: { ...process.env, DISPLAY: display }, timeout_ms: 10000 });
@@ -78,20 +74,9 @@ export async function resize_window(display, id, width, height) {
   await x('xdotool', ['windowsize', id, String(width), String(height)], display);
 }
 
-let close_helper = null;
-
 // A tiny Xlib program that sends WM_DELETE_WINDOW, so that a close works without a window manager.
 // Built on first use; a test that times its close builds it beforehand.
-export function build_close_helper() {
-  if (close_helper) return close_helper;
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-e2e-tools-'));
-  const output = path.join(dir, 'send_wm_delete');
-  const source = path.join(REPO_ROOT, 'tests', 'e2e', 'tools', 'send_wm_delete.c');
-  execFileSync('cc', ['-O2', '-o', output, source, '-lX11'], { stdio: 'pipe', timeout: 60000 });
-  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
-  close_helper = output;
-  return output;
-}
+export const build_close_helper = () => c_tool('tests/e2e/tools/send_wm_delete.c', { libs: ['-lX11'] }).binary;
 
 // Asks the window to close the way a window manager's close button or Alt+F4 would.
 export async function request_close(display, id) {

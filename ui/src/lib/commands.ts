@@ -89,9 +89,14 @@ export const quickSave = (
 export const listenForQuickSave = () =>
   invoke<{ waiting: number; watching: boolean; watched?: string[] }>('plugin:quick_save|listen');
 
-// The quick-save shortcut as the host holds it: its label, and why it is not held (if so).
+// The quick-save shortcut as the host holds it: its label, why it is not held (if so), and
+// whether the desktop holds it (then changed in the desktop's settings).
 export const getQuickSaveShortcut = () =>
-  invoke<{ accelerator: string; label: string; error: string | null }>('plugin:quick_save|shortcut');
+  invoke<{ accelerator: string; label: string; error: string | null; heldByDesktop?: boolean }>(
+    'plugin:quick_save|shortcut',
+  );
+// Sent by the host when that answer may have changed.
+export const QUICK_SAVE_SHORTCUT = 'kelvarn:quick-save-shortcut';
 
 export interface PastedFile {
   name: string;

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
+import { QUICK_SAVE_SHORTCUT } from '../../lib/commands';
 import type { HostSettings } from '../../lib/hostSettings';
 import { SettingsSection } from './SettingsSection';
 
@@ -131,6 +132,27 @@ describe('SettingsSection', () => {
       fireEvent.keyDown(keys(), { key: 'k', altKey: true, ctrlKey: true });
       await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+K'));
       expect(host.calls('plugin:settings|set')).toEqual([{ key: 'quickSaveShortcut', value: '<Control><Alt>k' }]);
+    });
+
+    it('asks the host again when it tells that the desktop has bound the shortcut', async () => {
+      let bound = false;
+      installFakeHost({
+        commands: {
+          'plugin:settings|get': () => structuredClone(DEFAULTS),
+          'plugin:quick_save|shortcut': () => ({
+            accelerator: '<Control><Alt>v',
+            label: bound ? 'Ctrl+Alt+Shift+V' : 'Ctrl+Alt+V',
+            error: null,
+            heldByDesktop: bound,
+          }),
+        },
+      });
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+V'));
+      bound = true;
+      window.dispatchEvent(new CustomEvent(QUICK_SAVE_SHORTCUT, { detail: null }));
+      await waitFor(() => expect(keys().textContent).toBe('Ctrl+Alt+Shift+V'));
+      expect((keys() as HTMLButtonElement).disabled).toBe(true);
     });
 
     it('a combination another program holds is refused with its message in the menu', async () => {

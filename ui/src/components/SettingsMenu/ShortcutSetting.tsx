@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { getQuickSaveShortcut } from '../../lib/commands';
+import { getQuickSaveShortcut, QUICK_SAVE_SHORTCUT } from '../../lib/commands';
 import { ShortcutField } from '../ShortcutField/ShortcutField';
 import type { ShortcutState } from '../ShortcutField/ShortcutField';
 import type { SettingControlProps } from './settingItems';
@@ -11,12 +11,17 @@ export function ShortcutSetting({ item, value, unavailable, onChange }: SettingC
 
   useEffect(() => {
     let live = true;
-    getQuickSaveShortcut().then(
-      (answer) => live && setShortcut(answer),
-      () => undefined,
-    );
+    const ask = () =>
+      getQuickSaveShortcut().then(
+        (answer) => live && setShortcut(answer),
+        () => undefined,
+      );
+    void ask();
+    // The desktop may bind the shortcut, or refuse it, a while after the host asked.
+    window.addEventListener(QUICK_SAVE_SHORTCUT, ask);
     return () => {
       live = false;
+      window.removeEventListener(QUICK_SAVE_SHORTCUT, ask);
     };
   }, [value]);
 

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ShortcutField } from './ShortcutField';
+import { HELD_BY_DESKTOP_NOTE, ShortcutField } from './ShortcutField';
 import type { ShortcutState } from './ShortcutField';
 import { recordKey } from './accelerator';
 
@@ -67,6 +67,22 @@ describe('ShortcutField', () => {
     expect(onChange).not.toHaveBeenCalled();
     expect(screen.getByText('Use Ctrl, Alt or Super with a key')).toBeTruthy();
     expect(button().textContent).toBe('Press keys…');
+  });
+
+  it('a shortcut the desktop holds shows its label and where to change it, and records nothing', () => {
+    const { onChange, button } = setup({ ...shortcut, label: 'Meta+Shift+S', heldByDesktop: true });
+    expect(button().textContent).toBe('Meta+Shift+S');
+    expect((button() as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText(HELD_BY_DESKTOP_NOTE)).toBeTruthy();
+    fireEvent.click(button());
+    fireEvent.keyDown(button(), { key: 'k', altKey: true, ctrlKey: true });
+    expect(onChange).not.toHaveBeenCalled();
+    expect(button().textContent).toBe('Meta+Shift+S');
+  });
+
+  it('a shortcut the program holds says nothing of the desktop', () => {
+    setup();
+    expect(screen.queryByText(HELD_BY_DESKTOP_NOTE)).toBeNull();
   });
 
   it("shows the host's reason when the shortcut could not be taken", () => {

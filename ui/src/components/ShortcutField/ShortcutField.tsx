@@ -6,7 +6,11 @@ export interface ShortcutState {
   accelerator: string;
   label: string;
   error: string | null;
+  // The desktop holds it (its portal, in a Wayland session): changed in the desktop's settings.
+  heldByDesktop?: boolean;
 }
+
+export const HELD_BY_DESKTOP_NOTE = "Set by the desktop: change it in the desktop's keyboard settings";
 
 export interface ShortcutFieldProps {
   shortcut: ShortcutState | null;
@@ -40,6 +44,7 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
 
   const label = shortcut?.label || shortcut?.accelerator || '—';
   const message = hint ?? shortcut?.error ?? null;
+  const byDesktop = shortcut?.heldByDesktop === true;
   return (
     <div class="shortcut-field" role="group" aria-label="Quick save shortcut">
       <div class="shortcut-field__row">
@@ -48,8 +53,16 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
           ref={buttonRef}
           type="button"
           class={`shortcut-field__keys text-xxs transition-fast${recording ? ' is-recording' : ''}`}
-          title={recording ? 'Press the new shortcut; Escape cancels' : 'Change the shortcut'}
+          title={
+            byDesktop
+              ? HELD_BY_DESKTOP_NOTE
+              : recording
+                ? 'Press the new shortcut; Escape cancels'
+                : 'Change the shortcut'
+          }
+          disabled={byDesktop}
           onClick={() => {
+            if (byDesktop) return;
             setHint(null);
             setRecording((on) => !on);
           }}
@@ -59,6 +72,7 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
           {recording ? 'Press keys…' : label}
         </button>
       </div>
+      {byDesktop && <div class="shortcut-field__note">{HELD_BY_DESKTOP_NOTE}</div>}
       {message !== null && <div class="shortcut-field__message">{message}</div>}
     </div>
   );
