@@ -1,7 +1,7 @@
 // Quick-save figures of the real program, each against a baseline measured in the same run:
-//   the global shortcut pressed to the file written and the desktop notification sent, with the
-//   4K screenshot fixture on the clipboard, vs libpng's default encode of the same pixels
-//   (bench_codec's baseline row);
+//   the global shortcut pressed (by a long-lived XTest client) to the file written and the
+//   desktop notification sent, with the 4K screenshot fixture on the clipboard, vs libpng's
+//   default encode of the same pixels (bench_codec's baseline row);
 //   a quick save of a 200 MB file copied in a file manager vs `cp` of the same file;
 //   a key typed in the scratchpad during that copy, to the next painted frame, vs the same key
 //   with nothing being copied.
@@ -11,10 +11,11 @@ import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, r
 import os from 'node:os';
 import path from 'node:path';
 import { launch } from '../../tests/e2e/lib/app.mjs';
+import { c_tool } from '../../tests/e2e/lib/c_tools.mjs';
 import { Clipboard } from '../../tests/e2e/lib/clipboard.mjs';
 import { ensure_display, release_display } from '../../tests/e2e/lib/display.mjs';
 import { REPO_ROOT, make_user_dirs } from '../../tests/e2e/lib/paths.mjs';
-import { run, sleep, wait_until } from '../../tests/e2e/lib/processes.mjs';
+import { run, sleep, start, stop, wait_until } from '../../tests/e2e/lib/processes.mjs';
 import { start_notifications } from '../../tests/e2e/lib/quick_save.mjs';
 import { write_app_data } from '../../tests/e2e/lib/runs.mjs';
 import { SCRATCHPAD } from '../../tests/e2e/lib/scratchpad.mjs';
@@ -81,10 +82,24 @@ const ARM_X = `
 
 const key = (display, ...names) => run('xdotool', ['key', ...names], { env: { ...process.env, DISPLAY: display } });
 
-// From the key press (xdotool's start, so its own start-up counts against the program) to both
-// the file in the folder and the Notify call recorded.
+// One XTest client for the whole figure (key_presser.c), already connected: a press costs no
+// process start-up, which a fresh xdotool per press would add to every figure.
+async function start_key_presser(display) {
+  const { binary } = c_tool('bench/quicksave/key_presser.c', { modules: ['x11', 'xtst'] });
+  const child = start(binary, [], { env: { ...process.env, DISPLAY: display }, stdio: ['pipe', 'pipe', 'pipe'] });
+  await wait_until(() => child.output.includes('ready') || child.exitCode !== null, { what: 'the key presser' });
+  if (child.exitCode !== null) throw new Error(`the key presser failed: ${child.output}`);
+  return {
+    // Answers at once: the figure starts as the combination is handed over.
+    press: (combination) => child.stdin.write(`${combination}\n`),
+    stop: () => stop(child),
+  };
+}
+
+// From the key press to both the file in the folder and the Notify call recorded.
 async function shortcut_figure(folder, clipboard) {
   const program = await start_program(folder);
+  const keys = await start_key_presser(program.app.display);
   try {
     await clipboard.hold_png_file(FIXTURE);
     const times = [];
@@ -92,13 +107,15 @@ async function shortcut_figure(folder, clipboard) {
       for (const name of readdirSync(folder)) rmSync(path.join(folder, name));
       const calls = program.notified();
       const started = performance.now();
-      await key(program.app.display, 'ctrl+alt+v');
+      keys.press('ctrl+alt+v');
       const ended = await time_until(() => readdirSync(folder).length === 1 && program.notified() > calls);
       times.push(ended - started);
       await sleep(300);
     }
+    console.error(`quick save shortcut: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
     return median(times);
   } finally {
+    await keys.stop();
     await program.end();
   }
 }
