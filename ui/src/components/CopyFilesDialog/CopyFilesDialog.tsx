@@ -2,7 +2,8 @@ import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
 import { formatBytes } from '../../lib/formatBytes';
 import type { PastedFile } from '../../lib/commands';
-import '../SaveDialog/SaveDialog.css';
+import { cycleFocus } from '../../lib/focusCycle';
+import { ModalDialog } from '../ModalDialog/ModalDialog';
 import './CopyFilesDialog.css';
 
 export interface CopyFilesDialogProps {
@@ -39,17 +40,6 @@ export function CopyFilesDialog({
 
   useEffect(() => copyRef.current?.focus(), []);
 
-  useEffect(() => {
-    const onFocusIn = (event: FocusEvent) => {
-      const card = cardRef.current;
-      if (card && event.target instanceof Node && !card.contains(event.target)) {
-        copyRef.current?.focus();
-      }
-    };
-    document.addEventListener('focusin', onFocusIn);
-    return () => document.removeEventListener('focusin', onFocusIn);
-  }, []);
-
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLDivElement>) => {
     // The window's shortcuts (Ctrl+V above all) must never see keys pressed in the dialog.
     event.stopPropagation();
@@ -57,37 +47,21 @@ export function CopyFilesDialog({
       event.preventDefault();
       onCancel();
     } else if (event.key === 'Tab') {
-      const buttons = [...(cardRef.current?.querySelectorAll<HTMLElement>('button') ?? [])];
-      const at = buttons.indexOf(document.activeElement as HTMLElement);
-      const step = event.shiftKey ? -1 : 1;
-      event.preventDefault();
-      buttons[at < 0 ? 0 : (at + step + buttons.length) % buttons.length]?.focus();
+      cycleFocus(event, cardRef.current, 'button');
     }
-  };
-
-  const onOverlayDown = (event: JSX.TargetedMouseEvent<HTMLDivElement>) => {
-    if (event.target === event.currentTarget) event.preventDefault();
   };
 
   const shown = files.slice(0, LISTED_NAMES);
   const more = files.length - shown.length;
   return (
-    <div class="save-dialog-overlay" onMouseDown={onOverlayDown} onKeyDown={onKeyDown}>
-      <div
-        ref={cardRef}
-        class="save-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="copy-files-title"
-      >
-        <div class="save-dialog-header">
-          <h2 id="copy-files-title" class="save-dialog-title">
-            Copy files
-          </h2>
-          <div class="save-dialog-target text-xxs">
-            {holsterName === null ? '→' : `→ ${holsterName}`}
-          </div>
-        </div>
+    <ModalDialog
+      titleId="copy-files-title"
+      title="Copy files"
+      target={holsterName}
+      cardRef={cardRef}
+      refocus={() => copyRef.current?.focus()}
+      onKeyDown={onKeyDown}
+    >
         <div class="save-dialog-body">
           <ul class="copy-files-list" aria-label="Files to copy">
             {shown.map((file, index) => (
@@ -118,7 +92,6 @@ export function CopyFilesDialog({
             Copy
           </button>
         </div>
-      </div>
-    </div>
+    </ModalDialog>
   );
 }

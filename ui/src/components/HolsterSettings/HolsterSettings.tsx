@@ -19,7 +19,7 @@ import type { SavingChoices } from '../../lib/holsterSaving';
 import { cycleFocus } from '../../lib/focusCycle';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import type { Holster, HolsterSaving, ImageFormat } from '../../state/types';
-import '../SaveDialog/SaveDialog.css';
+import { ModalDialog } from '../ModalDialog/ModalDialog';
 import './HolsterSettings.css';
 
 export interface HolsterSettingsProps {
@@ -116,9 +116,8 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
     (imageExample !== null && 'error' in imageExample) ||
     (noteExample !== null && 'error' in noteExample);
 
-  useEffect(() => {
-    cardRef.current?.querySelector<HTMLInputElement>('input')?.focus();
-  }, []);
+  const focusFirst = () => cardRef.current?.querySelector<HTMLInputElement>('input')?.focus();
+  useEffect(focusFirst, []);
 
   const save = () => {
     if (refused) return;
@@ -144,20 +143,15 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
     change({ format, quality: format === 'png' ? choices.quality : DEFAULT_QUALITY[format] });
 
   return (
-    <div class="save-dialog-overlay" onKeyDown={onKeyDown}>
-      <div
-        ref={cardRef}
-        class="save-dialog holster-settings"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="holster-settings-title"
-      >
-        <div class="save-dialog-header">
-          <h2 id="holster-settings-title" class="save-dialog-title">
-            Names and format
-          </h2>
-          <div class="save-dialog-target text-xxs">{`→ ${holster.name}`}</div>
-        </div>
+    <ModalDialog
+      titleId="holster-settings-title"
+      title="Names and format"
+      target={holster.name}
+      cardRef={cardRef}
+      refocus={focusFirst}
+      onKeyDown={onKeyDown}
+      cardClass="holster-settings"
+    >
         <div class="save-dialog-body holster-settings-body text-xxs">
           <TemplateField
             label="Image name"
@@ -251,7 +245,6 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
             Save
           </button>
         </div>
-      </div>
-    </div>
+    </ModalDialog>
   );
 }

@@ -7,6 +7,7 @@ import { ImagePreview } from '../ImagePreview/ImagePreview';
 import type { SaveMode } from '../../state/types';
 import type { OnExisting } from '../../lib/commands';
 import type { SaveConflict } from '../../app/useSaveFlow';
+import { ModalDialog } from '../ModalDialog/ModalDialog';
 import './SaveDialog.css';
 
 export interface SaveDialogProps {
@@ -65,18 +66,6 @@ export function SaveDialog({
     inputRef.current?.select();
   }, []);
 
-  // Whatever takes the focus out of the dialog (a click beside the card, a script) gives it back.
-  useEffect(() => {
-    const onFocusIn = (event: FocusEvent) => {
-      const card = cardRef.current;
-      if (card && event.target instanceof Node && !card.contains(event.target)) {
-        inputRef.current?.focus();
-      }
-    };
-    document.addEventListener('focusin', onFocusIn);
-    return () => document.removeEventListener('focusin', onFocusIn);
-  }, []);
-
   // Only for the very name the question was about: an edited name is asked about afresh.
   const asking = conflict !== null && conflict.name === name.trim() ? conflict : null;
 
@@ -100,29 +89,16 @@ export function SaveDialog({
     }
   };
 
-  // A press beside the card must not take the focus out of the name.
-  const onOverlayDown = (event: JSX.TargetedMouseEvent<HTMLDivElement>) => {
-    if (event.target === event.currentTarget) event.preventDefault();
-  };
-
   const title = mode === 'image' ? 'Save screenshot' : 'Save note';
   return (
-    <div class="save-dialog-overlay" onMouseDown={onOverlayDown} onKeyDown={onKeyDown}>
-      <div
-        ref={cardRef}
-        class="save-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="save-dialog-title"
-      >
-        <div class="save-dialog-header">
-          <h2 id="save-dialog-title" class="save-dialog-title">
-            {title}
-          </h2>
-          <div class="save-dialog-target text-xxs">
-            {holsterName === null ? '→' : `→ ${holsterName}`}
-          </div>
-        </div>
+    <ModalDialog
+      titleId="save-dialog-title"
+      title={title}
+      target={holsterName}
+      cardRef={cardRef}
+      refocus={() => inputRef.current?.focus()}
+      onKeyDown={onKeyDown}
+    >
         <div class="save-dialog-body">
           {mode === 'image' && image !== null && <ImagePreview image={image} />}
           <div class="save-dialog-name transition-fast">
@@ -191,7 +167,6 @@ export function SaveDialog({
             </>
           )}
         </div>
-      </div>
-    </div>
+    </ModalDialog>
   );
 }
