@@ -115,6 +115,29 @@ describe('Scratchpad text', () => {
   });
 });
 
+describe('Scratchpad focus by the pointer', () => {
+  // Below a short text the press lands on the space the editor stands in, not on its text.
+  it.each([
+    ['the editor host', (editor: EditorView) => editor.dom.parentElement!],
+    ['the editor', (editor: EditorView) => editor.dom],
+    ['its scroller', (editor: EditorView) => editor.scrollDOM],
+  ])('a press on %s below the text puts the caret at the end of the text', (_, where) => {
+    const { area, editor } = renderPad('first\nsecond');
+    editor.dispatch({ selection: { anchor: 0 } });
+    const pressed = fireEvent.mouseDown(where(editor), { button: 0 });
+    expect(pressed).toBe(false);
+    expect(document.activeElement).toBe(area);
+    expect(editor.state.selection.main.head).toBe('first\nsecond'.length);
+  });
+
+  it('leaves a press of another button to the editor', () => {
+    const { editor } = renderPad('first\nsecond');
+    editor.dispatch({ selection: { anchor: 2 } });
+    expect(fireEvent.mouseDown(editor.dom.parentElement!, { button: 2 })).toBe(true);
+    expect(editor.state.selection.main.head).toBe(2);
+  });
+});
+
 describe('Scratchpad keys', () => {
   // As in a plain text area: white space typed at the start of a line is the user's own.
   it.each([

@@ -61,7 +61,7 @@ export function createScratchpadEditor(
     }),
   ];
   const bound = new HistoryBound(extensions);
-  return new EditorView({
+  const view = new EditorView({
     parent,
     state: EditorState.create({ doc: text, extensions: extensions() }),
     dispatchTransactions(transactions, view) {
@@ -69,6 +69,19 @@ export function createScratchpadEditor(
       bound.afterUpdate(view, transactions);
     },
   });
+  parent.addEventListener('mousedown', (event) => caretFromEmptySpace(view, parent, event));
+  return view;
+}
+
+// A press in the empty space around the text (below a short text above all) puts the caret at
+// the end, as in a text area, where it would otherwise take the focus away from the text.
+function caretFromEmptySpace(view: EditorView, parent: HTMLElement, event: MouseEvent): void {
+  const target = event.target;
+  if (event.button !== 0) return;
+  if (target !== parent && target !== view.dom && target !== view.scrollDOM) return;
+  event.preventDefault();
+  view.focus();
+  view.dispatch({ selection: EditorSelection.cursor(view.state.doc.length), scrollIntoView: true });
 }
 
 // Shows a text that came from elsewhere. It is one step of the history like any edit, so that
