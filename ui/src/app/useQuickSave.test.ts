@@ -166,7 +166,7 @@ describe('takeWaitingPresses', () => {
   });
 
   it('saves each item the watch took before the page listened, oldest first, after the presses', async () => {
-    const invoke = vi.fn((command: string) =>
+    const invoke = vi.fn((command: string, _args?: unknown) =>
       Promise.resolve(
         command === 'plugin:quick_save|listen'
           ? { waiting: 1, watching: true, watched: ['3', '4'] }
@@ -178,7 +178,7 @@ describe('takeWaitingPresses', () => {
     expect(await takeWaitingPresses({ current: data('h1') }, showFlash)).toBe(true);
     const saves = invoke.mock.calls
       .filter(([command]) => command === 'plugin:quick_save|save')
-      .map(([, args]) => (args as { watched?: string }).watched);
+      .map(([, args]) => (args as { watched?: string } | undefined)?.watched);
     expect(saves).toEqual([undefined, '3', '4']);
     expect(showFlash).toHaveBeenCalledTimes(3);
   });
