@@ -48,8 +48,8 @@ struct KeyCombination {
   std::string key;  // the key's XKB keysym name: "v", "F5", "Print"
 };
 
-// The combination as the portal takes a preferred trigger: the form of the XDG shortcuts
-// specification, "CTRL+ALT+v".
+// The combination as the portal takes a preferred trigger: modifiers in capitals, then the
+// keysym name, joined by "+": "CTRL+ALT+v".
 std::string preferred_trigger(const KeyCombination& combination);
 
 }  // namespace kelvarn::portal
