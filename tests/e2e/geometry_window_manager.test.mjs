@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { runs_test, geometry_file, write_geometry_text } from './lib/runs.mjs';
 import { ensure_display } from './lib/display.mjs';
-import { click, wait_for_view } from './lib/page.mjs';
+import { wait_for_view } from './lib/page.mjs';
+import { click_at } from './lib/pointer.mjs';
 import { run, wait_until } from './lib/processes.mjs';
 import { find_window, window_geometry } from './lib/x11.mjs';
 import { map_state, start_window_manager, wm_state } from './lib/window_manager.mjs';
@@ -40,7 +41,9 @@ runs_test('with a window manager the saved geometry comes back and "─" minimis
 
   await t.test('"─" minimises the window', async () => {
     assert.equal(await wm_state(app.display, id), 'Normal');
-    await click(app, '.title-bar__minimize');
+    // A real press of the pointer: a click through the driver waits for the page's next frame,
+    // which a window being minimised may never draw.
+    await click_at(app, '.title-bar__minimize');
     const state = await wait_until(async () => ((await wm_state(app.display, id)) === 'Iconic' ? 'Iconic' : null), {
       timeout_ms: 5000,
       what: 'the window to be iconic',
