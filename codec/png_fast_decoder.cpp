@@ -33,6 +33,12 @@ struct Scratch {
   }
 };
 
+// One per thread, shared by decoding and checking, so a thread keeps one image's worth at most.
+Scratch& thread_scratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
 std::span<const std::uint8_t> join_idat(const PngLayout& layout, Scratch& scratch) {
   if (layout.idat.size() == 1) return layout.idat[0];
   scratch.joined.clear();
@@ -65,31 +71,53 @@ bool unfilter_into(const PngLayout& layout, std::uint8_t* raw, RgbaImage& image)
   return true;
 }
 
-}  // namespace
-
-std::optional<RgbaImage> decode_png_rgba8_fast(std::span<const std::uint8_t> bytes) {
-  auto layout = read_plain_png_layout(bytes);
-  if (!layout) return std::nullopt;
-  thread_local Scratch scratch;
-  if (!scratch.decompressor) return std::nullopt;
-
-  const auto zlib = join_idat(*layout, scratch);
-  const std::size_t raw_size = (std::size_t{layout->width} * layout->channels + 1) * layout->height;
+// Inflates the filtered rows into the thread's scratch memory; null when the stream is damaged
+// or does not hold exactly the rows the header declares.
+std::uint8_t* inflate_rows(const PngLayout& layout, Scratch& scratch) {
+  if (!scratch.decompressor) return nullptr;
+  const auto zlib = join_idat(layout, scratch);
+  const std::size_t raw_size = (std::size_t{layout.width} * layout.channels + 1) * layout.height;
   // Deflate expands at most about 1032 times; a shorter stream cannot fill the image.
-  if (zlib.size() * 1100 < raw_size) return std::nullopt;
+  if (zlib.size() * 1100 < raw_size) return nullptr;
   std::uint8_t* raw = scratch.reserve_raw(raw_size);
   std::size_t produced = 0;
   if (libdeflate_zlib_decompress(scratch.decompressor.get(), zlib.data(), zlib.size(), raw,
                                  raw_size, &produced) != LIBDEFLATE_SUCCESS ||
       produced != raw_size) {
-    return std::nullopt;
+    return nullptr;
   }
+  return raw;
+}
+
+bool known_filters(const PngLayout& layout, const std::uint8_t* raw) {
+  const std::size_t stride = std::size_t{layout.width} * layout.channels + 1;
+  for (std::uint32_t y = 0; y < layout.height; ++y) {
+    if (raw[std::size_t{y} * stride] > kLastPngFilter) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> decode_png_rgba8_fast(std::span<const std::uint8_t> bytes) {
+  auto layout = read_plain_png_layout(bytes);
+  if (!layout) return std::nullopt;
+  std::uint8_t* raw = inflate_rows(*layout, thread_scratch());
+  if (raw == nullptr) return std::nullopt;
   RgbaImage image;
   image.width = layout->width;
   image.height = layout->height;
   image.pixels.resize(std::size_t{layout->width} * layout->height * 4);
   if (!unfilter_into(*layout, raw, image)) return std::nullopt;
   return image;
+}
+
+std::optional<PngSize> check_png_rgba8_fast(std::span<const std::uint8_t> bytes) {
+  auto layout = read_plain_png_layout(bytes);
+  if (!layout) return std::nullopt;
+  const std::uint8_t* raw = inflate_rows(*layout, thread_scratch());
+  if (raw == nullptr || !known_filters(*layout, raw)) return std::nullopt;
+  return PngSize{layout->width, layout->height};
 }
 
 }  // namespace kelvarn

@@ -14,4 +14,14 @@ namespace kelvarn {
 // words the error; the size limit is applied the same way.
 std::optional<RgbaImage> decode_png_rgba8_fast(std::span<const std::uint8_t> bytes);
 
+struct PngSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// Whether a file of that form would decode cleanly (the same checks, the image data inflated and
+// every row's filter type known), without making its pixels: for a file that is kept as it is.
+// Its size when it would; nullopt otherwise.
+std::optional<PngSize> check_png_rgba8_fast(std::span<const std::uint8_t> bytes);
+
 }  // namespace kelvarn

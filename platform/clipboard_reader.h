@@ -31,6 +31,11 @@ class ClipboardReader {
       done(ClipboardItem{std::move(image).value()});
     });
   }
+  // read_item for a save: an image may come without pixels (PixelNeed::UnlessFileKept).
+  // Readers that cannot leave them out hand on what read_item gives.
+  virtual void read_item_to_save(std::function<void(Result<ClipboardItem>)> done) {
+    read_item(std::move(done));
+  }
 };
 
 }  // namespace kelvarn

@@ -129,7 +129,8 @@ void save(const StatePtr& state, QuickSaveRequest request, Responder responder) 
     return save_item(state, std::move(request.save), std::move(*held), responder);
   }
   if (state->services.clipboard == nullptr) return responder.reject("There is no clipboard");
-  state->services.clipboard->read_item(
+  // Written as it came, a PNG needs no pixels; a conversion decodes the file itself.
+  state->services.clipboard->read_item_to_save(
       [state, request = std::move(request.save), responder](Result<ClipboardItem> item) mutable {
         if (!item) return responder.reject(item.error());
         save_item(state, std::move(request), std::move(item).value(), responder);

@@ -146,12 +146,13 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
 }
 
 Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target,
-                                              std::span<const std::uint8_t> bytes) {
+                                              std::span<const std::uint8_t> bytes, PixelNeed need) {
   switch (target.kind) {
     case ClipboardImageKind::Png:
       if (!has_png_signature(bytes))
         return make_error("The clipboard's PNG entry is not a PNG file");
-      return read_clipboard_png(bytes);
+      return need == PixelNeed::UnlessFileKept ? read_clipboard_png_to_save(bytes)
+                                               : read_clipboard_png(bytes);
     case ClipboardImageKind::Bmp:
       return pixels_only(decode_bmp_file_rgba8(bytes));
     case ClipboardImageKind::Pixbuf:

@@ -35,6 +35,7 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
 // Decodes the owner's bytes for the target. An entry that is present but not a picture of its
 // kind is a failure: some owners answer an image request with text.
 Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target,
-                                              std::span<const std::uint8_t> bytes);
+                                              std::span<const std::uint8_t> bytes,
+                                              PixelNeed need = PixelNeed::Always);
 
 }  // namespace kelvarn

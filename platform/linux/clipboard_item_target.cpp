@@ -76,10 +76,10 @@ std::optional<ClipboardItemTarget> pick_item_target(std::span<const std::string>
 }
 
 Result<ClipboardItem> decode_clipboard_item(const ClipboardItemTarget& target,
-                                            std::span<const std::uint8_t> bytes) {
+                                            std::span<const std::uint8_t> bytes, PixelNeed need) {
   switch (target.kind) {
     case ClipboardItemKind::Image:
-      return as_item(decode_clipboard_image(target.image, bytes));
+      return as_item(decode_clipboard_image(target.image, bytes, need));
     case ClipboardItemKind::CopiedFiles:
       return as_item(parse_copied_files(bytes));
     case ClipboardItemKind::UriList:

@@ -31,6 +31,7 @@ std::optional<ClipboardItemTarget> pick_item_target(std::span<const std::string>
 // The owner's bytes for the target as the one item. Text that is not valid UTF-8 keeps its valid
 // parts, with U+FFFD in place of each bad sequence; text with nothing in it is an error.
 Result<ClipboardItem> decode_clipboard_item(const ClipboardItemTarget& target,
-                                            std::span<const std::uint8_t> bytes);
+                                            std::span<const std::uint8_t> bytes,
+                                            PixelNeed need = PixelNeed::Always);
 
 }  // namespace kelvarn

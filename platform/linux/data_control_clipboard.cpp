@@ -336,16 +336,25 @@ void DataControlClipboard::read_image(std::function<void(Result<ClipboardImage>)
 }
 
 void DataControlClipboard::read_item(std::function<void(Result<ClipboardItem>)> done) {
+  read_any_item(std::move(done), PixelNeed::Always);
+}
+
+void DataControlClipboard::read_item_to_save(std::function<void(Result<ClipboardItem>)> done) {
+  read_any_item(std::move(done), PixelNeed::UnlessFileKept);
+}
+
+void DataControlClipboard::read_any_item(std::function<void(Result<ClipboardItem>)> done,
+                                         PixelNeed pixels) {
   const OfferedTypes* offered = connection_->usable() ? connection_->offered() : nullptr;
   std::optional<ClipboardItemTarget> target =
       offered ? pick_item_target(offered->names(), pixbuf_readable_types()) : std::nullopt;
   if (!target) return done(make_error("The clipboard holds nothing to save"));
   const std::string type = target->name;
   receive_bytes(*connection_, type,
-                [target = std::move(*target),
+                [target = std::move(*target), pixels,
                  done = std::move(done)](Result<std::vector<std::uint8_t>> bytes) {
                   if (!bytes) return done(make_error(bytes.error()));
-                  done(decode_clipboard_item(target, *bytes));
+                  done(decode_clipboard_item(target, *bytes, pixels));
                 });
 }
 

@@ -42,6 +42,7 @@ class DataControlClipboard final : public ClipboardReader, public ClipboardWatch
 
   void read_image(std::function<void(Result<ClipboardImage>)> done) override;
   void read_item(std::function<void(Result<ClipboardItem>)> done) override;
+  void read_item_to_save(std::function<void(Result<ClipboardItem>)> done) override;
 
   Result<void> start(std::function<void()> on_change) override;
   void stop() override;
@@ -53,6 +54,7 @@ class DataControlClipboard final : public ClipboardReader, public ClipboardWatch
 
  private:
   explicit DataControlClipboard(std::unique_ptr<Connection> connection);
+  void read_any_item(std::function<void(Result<ClipboardItem>)> done, PixelNeed pixels);
   std::unique_ptr<Connection> connection_;
 };
 

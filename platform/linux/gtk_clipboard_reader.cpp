@@ -24,8 +24,8 @@ namespace {
 // it alive.
 struct PendingRead {
   std::function<void(Result<ClipboardItem>)> done;
-  // The image path asks for a PNG straight away; the item path looks at the target list first.
   bool images_only = true;
+  PixelNeed pixels = PixelNeed::Always;
   ClipboardItemTarget target;
   guint timeout_id = 0;
   GtkWidget* requestor = nullptr;
@@ -118,7 +118,8 @@ void received_item(const PendingPtr& pending, GtkSelectionData* selection) {
     pending->finish(make_error("The clipboard owner sent no data"));
     return;
   }
-  pending->finish(decode_clipboard_item(pending->target, selection_bytes(selection)));
+  pending->finish(
+      decode_clipboard_item(pending->target, selection_bytes(selection), pending->pixels));
 }
 
 std::vector<std::string> offered_targets(GtkSelectionData* selection) {
@@ -136,11 +137,11 @@ std::vector<std::string> offered_targets(GtkSelectionData* selection) {
   return names;
 }
 
-// On the image path, reached only when the direct image/png request gave no PNG file.
+// Reached only when the direct image/png request gave no PNG file.
 void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   const std::vector<std::string> offered = offered_targets(selection);
   const bool png_offered = std::find(offered.begin(), offered.end(), kPngTarget) != offered.end();
-  if (pending->images_only && png_offered) {
+  if (png_offered) {
     // A PNG entry that is there but unreadable: the other formats are not consulted.
     pending->finish(make_error("The clipboard's PNG entry is not a PNG file"));
     return;
@@ -156,15 +157,16 @@ void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   request<received_item>(pending, gdk_atom_intern(pending->target.name.c_str(), FALSE));
 }
 
-// PNG is what almost every screenshot owner offers, so it is asked for straight away: one round
-// trip fewer on the paste path. The target list is fetched only when no PNG file came back
-// (some owners answer any request with their text, others refuse it).
+// PNG is what almost every screenshot owner offers, and an image comes first among the items, so
+// it is asked for straight away: one round trip fewer on the paste and save paths. The target
+// list is fetched only when no PNG file came back (some owners answer any request with their
+// text, others refuse it).
 void received_png(const PendingPtr& pending, GtkSelectionData* selection) {
   const std::span<const std::uint8_t> bytes = selection_bytes(selection);
   if (delivered(selection) && has_png_signature(bytes)) {
     const ClipboardItemTarget png{
         kPngTarget, ClipboardItemKind::Image, {kPngTarget, ClipboardImageKind::Png}};
-    pending->finish(decode_clipboard_item(png, bytes));
+    pending->finish(decode_clipboard_item(png, bytes, pending->pixels));
     return;
   }
   request<received_targets>(pending, gdk_atom_intern_static_string("TARGETS"));
@@ -198,11 +200,21 @@ void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> 
 }
 
 void GtkClipboardReader::read_item(std::function<void(Result<ClipboardItem>)> done) {
+  read_any_item(std::move(done), PixelNeed::Always);
+}
+
+void GtkClipboardReader::read_item_to_save(std::function<void(Result<ClipboardItem>)> done) {
+  read_any_item(std::move(done), PixelNeed::UnlessFileKept);
+}
+
+void GtkClipboardReader::read_any_item(std::function<void(Result<ClipboardItem>)> done,
+                                       PixelNeed pixels) {
   auto pending = std::make_shared<PendingRead>();
   pending->done = std::move(done);
   pending->images_only = false;
+  pending->pixels = pixels;
   if (begin(pending, bound_)) {
-    request<received_targets>(pending, gdk_atom_intern_static_string("TARGETS"));
+    request<received_png>(pending, gdk_atom_intern_static_string(kPngTarget));
   }
 }
 

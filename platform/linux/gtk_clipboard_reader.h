@@ -7,8 +7,9 @@
 
 namespace kelvarn {
 
-// Reads the image on the X11 CLIPBOARD selection without ever blocking the main loop: image/png
-// first, then if need be the target list and the chosen entry, each an asynchronous conversion.
+// Reads the image or item on the X11 CLIPBOARD selection without ever blocking the main loop:
+// image/png first, then if need be the target list and the chosen entry, each an asynchronous
+// conversion.
 // An owner that has not delivered within the time bound counts as no image; its transfer is ended
 // there, so a late or endless answer is not taken in.
 class GtkClipboardReader final : public ClipboardReader {
@@ -16,10 +17,12 @@ class GtkClipboardReader final : public ClipboardReader {
   explicit GtkClipboardReader(std::chrono::milliseconds bound = std::chrono::seconds(2));
 
   void read_image(std::function<void(Result<ClipboardImage>)> done) override;
-  // The target list first, then the one entry the item is read from.
   void read_item(std::function<void(Result<ClipboardItem>)> done) override;
+  void read_item_to_save(std::function<void(Result<ClipboardItem>)> done) override;
 
  private:
+  void read_any_item(std::function<void(Result<ClipboardItem>)> done, PixelNeed pixels);
+
   std::chrono::milliseconds bound_;
 };
 

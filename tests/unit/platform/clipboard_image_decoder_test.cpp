@@ -178,6 +178,39 @@ TEST(DecodeClipboardImage, APngEntryKeepsItsFileOnlyWhenItIsRgba8AndDecodes) {
   EXPECT_FALSE(decode_clipboard_image(png, *file).ok());
 }
 
+// A read for saving keeps the same file but makes no pixels for it; a file that is not kept is
+// decoded as for any other use, and a damaged one is refused all the same.
+TEST(DecodeClipboardImage, AReadForSavingLeavesOutOnlyThePixelsOfAKeptFile) {
+  const ClipboardImageTarget png{"image/png", ClipboardImageKind::Png};
+  const std::vector<std::uint8_t> rgba = saved_by_pixbuf("png", true);
+  const std::vector<std::uint8_t> rgb = saved_by_pixbuf("png", false);
+  std::vector<std::uint8_t> damaged = rgba;
+  damaged[damaged.size() - 20] ^= 0x21;  // inside the image data, so its checksum fails
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    bool pixels_left_out;
+  };
+  const Case cases[] = {{"rgba", rgba, true}, {"rgb", rgb, false}, {"damaged", damaged, false}};
+  for (const Case& c : cases) {
+    const Result<ClipboardImage> shown = decode_clipboard_image(png, c.bytes);
+    const Result<ClipboardImage> saved =
+        decode_clipboard_image(png, c.bytes, PixelNeed::UnlessFileKept);
+    ASSERT_EQ(saved.ok(), shown.ok()) << c.name;
+    if (!shown.ok()) {
+      EXPECT_EQ(saved.error(), shown.error()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(saved->width, shown->width) << c.name;
+    EXPECT_EQ(saved->height, shown->height) << c.name;
+    EXPECT_EQ(saved->png, shown->png) << c.name;
+    EXPECT_EQ(saved->pixels.empty(), c.pixels_left_out) << c.name;
+    if (!c.pixels_left_out) {
+      EXPECT_EQ(saved->pixels, shown->pixels) << c.name;
+    }
+  }
+}
+
 TEST(DecodeClipboardImage, PixbufRefusesHostileBytes) {
   // A GIF whose screen claims 65535 x 65535 pixels, then nothing sensible.
   const std::vector<std::uint8_t> huge_gif = {

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "codec/png_encoder.h"
@@ -63,6 +64,24 @@ Outcome read_clipboard(GtkClipboardReader& reader) {
   return outcome;
 }
 
+// The same for an item read; `to_save` picks the read for saving.
+std::optional<Result<ClipboardItem>> read_item(GtkClipboardReader& reader, bool to_save) {
+  int calls = 0;
+  std::optional<Result<ClipboardItem>> result;
+  auto done = [&](Result<ClipboardItem> item) {
+    ++calls;
+    result.emplace(std::move(item));
+  };
+  to_save ? reader.read_item_to_save(done) : reader.read_item(done);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (calls == 0 && std::chrono::steady_clock::now() < give_up) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  EXPECT_LE(calls, 1);
+  return result;
+}
+
 // Noise, so that the PNG is large enough for the owner to send it in increments (INCR).
 std::vector<std::uint8_t> test_png(std::vector<std::uint8_t>& pixels) {
   constexpr std::uint32_t kWidth = 400;
@@ -102,6 +121,47 @@ TEST_F(GtkClipboardReaderTest, ReadsAPngEntryAgainAndAgain) {
     EXPECT_EQ(outcome.result->value().height, 300u);
     EXPECT_EQ(outcome.result->value().pixels, pixels);
   }
+}
+
+// Shown, an item has its pixels; read for saving, the owner's file alone, unchanged.
+TEST_F(GtkClipboardReaderTest, AnItemReadForSavingKeepsThePngWithoutPixels) {
+  std::vector<std::uint8_t> pixels;
+  TempFile file;
+  const std::vector<std::uint8_t> png = test_png(pixels);
+  file.write(png);
+  ClipboardOwner owner("image/png", file.path);
+  GtkClipboardReader reader;
+  for (const bool to_save : {false, true}) {
+    const auto item = read_item(reader, to_save);
+    ASSERT_TRUE(item.has_value() && item->ok()) << to_save;
+    const auto* image = std::get_if<ClipboardImage>(&item->value());
+    ASSERT_NE(image, nullptr) << to_save;
+    EXPECT_EQ(image->width, 400u);
+    EXPECT_EQ(image->height, 300u);
+    EXPECT_EQ(image->png, png) << to_save;
+    EXPECT_EQ(image->pixels, to_save ? std::vector<std::uint8_t>{} : pixels);
+  }
+}
+
+// The PNG is asked for first; an owner without one is still read through its target list, and
+// one that answers the PNG request with text is refused.
+TEST_F(GtkClipboardReaderTest, AnItemIsTextWhenNoPngComesBack) {
+  TempFile file;
+  file.write({'h', 'e', 'l', 'l', 'o'});
+  {
+    ClipboardOwner owner("UTF8_STRING", file.path);
+    GtkClipboardReader reader;
+    const auto item = read_item(reader, true);
+    ASSERT_TRUE(item.has_value() && item->ok());
+    ASSERT_TRUE(std::holds_alternative<ClipboardText>(item->value()));
+    EXPECT_EQ(std::get<ClipboardText>(item->value()).text, "hello");
+  }
+  ClipboardOwner owner("image/png", file.path);
+  GtkClipboardReader reader;
+  const auto item = read_item(reader, true);
+  ASSERT_TRUE(item.has_value());
+  ASSERT_FALSE(item->ok());
+  EXPECT_EQ(item->error(), "The clipboard's PNG entry is not a PNG file");
 }
 
 TEST_F(GtkClipboardReaderTest, ReadsABmpEntryWhenThereIsNoPng) {
