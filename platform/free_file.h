@@ -12,12 +12,25 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "platform/free_name.h"
 
 namespace kelvarn {
 
 // Called with each candidate name just before the exclusive step tries it. Lets a caller (a test)
 // put a file there at the worst moment; unset in the program.
 using BeforeClaim = std::function<void(const std::string& candidate)>;
+
+// One exclusive try at a candidate name: the name claimed, or an error with `taken` set when
+// something is already there under that name.
+using ClaimAttempt = std::function<Result<std::string>(const std::string& candidate, bool& taken)>;
+
+// Tries the numbered names of parts (free_name.h) with attempt until one is not taken.
+Result<std::string> first_free_name(const NameParts& parts, const BeforeClaim& before_claim,
+                                    const ClaimAttempt& attempt);
+
+// The name of a hidden file that stands in until a name is claimed: ".kelvarn-part-" and ten
+// random letters and digits.
+std::string part_file_name();
 
 // A file being written into a folder under no name yet.
 class NewFile {
@@ -32,6 +45,7 @@ class NewFile {
   // Starts an unnamed file in folder; mode as for open(2), before the umask.
   static Result<NewFile> start(const std::string& folder, unsigned mode = 0666);
 
+  // A C runtime descriptor on every system, for the copies that write through it.
   int fd() const { return fd_; }
   Result<void> append(std::span<const std::uint8_t> bytes);
   // Closes the file and gives it the first free name after `name`; returns the name taken.
@@ -41,11 +55,14 @@ class NewFile {
   Result<bool> publish_as(std::string_view name);
 
  private:
+  bool pending() const;  // written or being written, and not yet under a name
   Result<std::string> claim(const std::string& candidate, bool& taken);
   void discard();
 
   std::string folder_;
-  std::string hidden_path_;  // set when the folder has no unnamed files and a hidden one stands in
+  // The hidden file that stands in until the name is claimed: always on Windows, on Linux only
+  // where the folder has no unnamed files.
+  std::string hidden_path_;
   int fd_ = -1;
 };
 

@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <random>
 #include <utility>
 
-#include "platform/free_name.h"
 #include "platform/os_error.h"
 
 namespace kelvarn {
@@ -33,14 +31,6 @@ int open_retrying(const char* path, int flags, unsigned mode) {
   return fd;
 }
 
-std::string random_suffix() {
-  static thread_local std::mt19937_64 engine{std::random_device{}()};
-  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string suffix;
-  for (int i = 0; i < 10; ++i) suffix.push_back(kDigits[engine() % kDigits.size()]);
-  return suffix;
-}
-
 bool no_unnamed_files(int code) {
   return code == EOPNOTSUPP || code == EISDIR || code == EINVAL;
 }
@@ -51,45 +41,10 @@ bool links_unsupported(int code) {
   return code == EPERM || code == EOPNOTSUPP || code == EXDEV || code == ENOSYS;
 }
 
-Error name_error(std::string_view name) {
-  return make_error("No free name for " + std::string(name) + " in this folder");
-}
-
-// Tries numbered candidates of name with attempt(candidate, taken) until one is not taken.
-template <class Attempt>
-Result<std::string> first_free(const NameParts& parts, const BeforeClaim& before_claim,
-                               Attempt attempt) {
-  for (unsigned n = 1; n <= kMaxNameTries; ++n) {
-    const std::string candidate = numbered_name(parts, n);
-    if (before_claim) before_claim(candidate);
-    bool taken = false;
-    Result<std::string> claimed = attempt(candidate, taken);
-    if (!taken) return claimed;
-  }
-  return name_error(parts.stem + parts.extension);
-}
-
 }  // namespace
 
-NewFile::NewFile(NewFile&& other) noexcept
-    : folder_(std::move(other.folder_)),
-      hidden_path_(std::move(other.hidden_path_)),
-      fd_(std::exchange(other.fd_, -1)) {
-  other.hidden_path_.clear();
-}
-
-NewFile& NewFile::operator=(NewFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    folder_ = std::move(other.folder_);
-    hidden_path_ = std::exchange(other.hidden_path_, {});
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-NewFile::~NewFile() {
-  discard();
+bool NewFile::pending() const {
+  return fd_ >= 0;
 }
 
 void NewFile::discard() {
@@ -106,7 +61,7 @@ Result<NewFile> NewFile::start(const std::string& folder, unsigned mode) {
   if (!no_unnamed_files(errno)) return make_error(os_error_text(errno));
   // A hidden stand-in, removed again if the file is never published.
   for (int tries = 0; tries < 100; ++tries) {
-    std::string hidden = join(folder, ".kelvarn-part-" + random_suffix());
+    std::string hidden = join(folder, part_file_name());
     file.fd_ = open_retrying(hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (file.fd_ >= 0) {
       file.hidden_path_ = std::move(hidden);
@@ -150,55 +105,28 @@ Result<std::string> NewFile::claim(const std::string& candidate, bool& taken) {
   return candidate;
 }
 
-Result<std::string> NewFile::publish(std::string_view name, const BeforeClaim& before_claim) {
-  if (fd_ < 0) return make_error("The file was already published or never started");
-  Result<std::string> name_taken = first_free(
-      split_file_name(name), before_claim,
-      [this](const std::string& candidate, bool& taken) { return claim(candidate, taken); });
-  if (name_taken) discard();
-  return name_taken;
-}
-
-Result<bool> NewFile::publish_as(std::string_view name) {
-  if (fd_ < 0) return make_error("The file was already published or never started");
-  bool taken = false;
-  Result<std::string> claimed = claim(std::string(name), taken);
-  if (taken) return false;
-  if (!claimed) return make_error(claimed.error());
-  discard();
-  return true;
-}
-
-Result<std::string> write_new_file(const std::string& folder, std::string_view name,
-                                   std::span<const std::uint8_t> bytes,
-                                   const BeforeClaim& before_claim) {
-  Result<NewFile> file = NewFile::start(folder);
-  if (!file) return make_error(file.error());
-  if (Result<void> written = file->append(bytes); !written) return make_error(written.error());
-  return file->publish(name, before_claim);
-}
-
 Result<std::string> create_new_folder(const std::string& folder, std::string_view name,
                                       const BeforeClaim& before_claim) {
   // Folders keep dots in their names whole: "v1.2" becomes "v1.2 (2)".
-  return first_free(NameParts{std::string(name), {}}, before_claim,
-                    [&](const std::string& candidate, bool& taken) -> Result<std::string> {
-                      if (::mkdir(join(folder, candidate).c_str(), 0777) == 0) return candidate;
-                      taken = errno == EEXIST;
-                      return make_error(os_error_text(errno));
-                    });
+  return first_free_name(NameParts{std::string(name), {}}, before_claim,
+                         [&](const std::string& candidate, bool& taken) -> Result<std::string> {
+                           if (::mkdir(join(folder, candidate).c_str(), 0777) == 0)
+                             return candidate;
+                           taken = errno == EEXIST;
+                           return make_error(os_error_text(errno));
+                         });
 }
 
 Result<std::string> create_new_link(const std::string& folder, std::string_view name,
                                     const std::string& target, const BeforeClaim& before_claim) {
-  return first_free(NameParts{std::string(name), {}}, before_claim,
-                    [&](const std::string& candidate, bool& taken) -> Result<std::string> {
-                      if (::symlink(target.c_str(), join(folder, candidate).c_str()) == 0) {
-                        return candidate;
-                      }
-                      taken = errno == EEXIST;
-                      return make_error(os_error_text(errno));
-                    });
+  return first_free_name(NameParts{std::string(name), {}}, before_claim,
+                         [&](const std::string& candidate, bool& taken) -> Result<std::string> {
+                           if (::symlink(target.c_str(), join(folder, candidate).c_str()) == 0) {
+                             return candidate;
+                           }
+                           taken = errno == EEXIST;
+                           return make_error(os_error_text(errno));
+                         });
 }
 
 }  // namespace kelvarn

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/free_name.h"
+#include "tests/shared/free_name_collisions.h"
 
 namespace kelvarn {
 namespace {
@@ -79,26 +80,16 @@ TEST(SplitFileName, KeepsWhatPeopleReadAsOneEnding) {
   EXPECT_EQ(numbered_name(split_file_name("shot.png"), 1), "shot.png");
 }
 
-struct Collision {
-  const char* title;
-  std::vector<std::string> present;  // files already in the folder ("name/" for a folder)
-  std::string wanted;
-  std::string expected;
-};
+using test::Collision;
 
 TEST(WriteNewFile, TakesTheFirstFreeNameAndLeavesEveryExistingEntryAlone) {
-  const std::vector<Collision> cases = {
-      {"empty folder", {}, "shot.png", "shot.png"},
-      {"name taken", {"shot.png"}, "shot.png", "shot (2).png"},
-      {"two taken", {"shot.png", "shot (2).png"}, "shot.png", "shot (3).png"},
-      {"gap in the numbers", {"shot.png", "shot (3).png"}, "shot.png", "shot (2).png"},
-      {"only a numbered one", {"shot (2).png"}, "shot.png", "shot.png"},
-      {"a folder of that name", {"shot.png/"}, "shot.png", "shot (2).png"},
-      {"a dangling link of that name", {"shot.png@"}, "shot.png", "shot (2).png"},
-      {"hidden file", {".bashrc"}, ".bashrc", ".bashrc (2)"},
-      {"compound ending", {"a.tar.gz"}, "a.tar.gz", "a (2).tar.gz"},
-      {"other letter case is another name", {"Shot.png"}, "shot.png", "shot.png"},
-  };
+  std::vector<Collision> cases = test::common_collisions();
+  cases.insert(cases.end(),
+               {
+                   {"a dangling link of that name", {"shot.png@"}, "shot.png", "shot (2).png"},
+                   {"hidden file", {".bashrc"}, ".bashrc", ".bashrc (2)"},
+                   {"other letter case is another name", {"Shot.png"}, "shot.png", "shot.png"},
+               });
   for (const Collision& c : cases) {
     Folder folder;
     for (const std::string& entry : c.present) {
