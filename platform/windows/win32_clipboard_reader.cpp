@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 
 #include "platform/windows/clipboard_entry.h"
 #include "platform/windows/clipboard_open.h"
+#include "platform/windows/drop_files.h"
+#include "platform/windows/wide_text.h"
 
 namespace kelvarn {
 namespace {
@@ -45,7 +49,7 @@ struct TakenEntry {
   Result<std::vector<std::uint8_t>> bytes;
 };
 
-// Chooses and copies the entry while the clipboard is open; nullopt when no image is offered.
+// Chooses and copies the image entry while the clipboard is open; nullopt when none is offered.
 std::optional<TakenEntry> take_entry() {
   // Registered on every call: the number is the system's, and stays valid only as long as it says.
   const UINT png = RegisterClipboardFormatW(L"PNG");
@@ -58,12 +62,62 @@ std::optional<TakenEntry> take_entry() {
   return std::nullopt;
 }
 
+enum class OtherEntry { kFiles, kText };
+
+struct TakenOther {
+  OtherEntry kind;
+  Result<std::vector<std::uint8_t>> bytes;
+};
+
+std::optional<TakenOther> take_other_entry() {
+  if (IsClipboardFormatAvailable(CF_HDROP))
+    return TakenOther{OtherEntry::kFiles, copy_entry(CF_HDROP)};
+  if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+    return TakenOther{OtherEntry::kText, copy_entry(CF_UNICODETEXT)};
+  }
+  return std::nullopt;
+}
+
+// Up to the first NUL: the entry's memory may be larger than its text.
+Result<ClipboardItem> text_item(std::span<const std::uint8_t> bytes) {
+  std::wstring units(bytes.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(units.data(), bytes.data(), units.size() * sizeof(wchar_t));
+  units.resize(std::min(units.size(), units.find(L'\0')));
+  if (units.empty()) return make_error("The clipboard holds no text");
+  return ClipboardItem{ClipboardText{wide_to_utf8(units)}};
+}
+
+Result<ClipboardItem> decode_other(const TakenOther& entry) {
+  if (!entry.bytes) return make_error(entry.bytes.error());
+  if (entry.kind == OtherEntry::kText) return text_item(*entry.bytes);
+  Result<ClipboardFiles> files = parse_drop_files(*entry.bytes);
+  if (!files) return make_error(files.error());
+  return ClipboardItem{std::move(files).value()};
+}
+
+bool open_clipboard() {
+  return open_with_retries([] { return OpenClipboard(nullptr) != FALSE; },
+                           [] { Sleep(kClipboardRetryMilliseconds); });
+}
+
+constexpr std::string_view kHeld = "The clipboard is held by another program";
+
+// Hands read's result to done; no exception leaves the read.
+template <class T>
+void deliver(Result<T> (*read)(), const std::function<void(Result<T>)>& done) {
+  Result<T> value = make_error("The clipboard cannot be read");
+  try {
+    value = read();
+  } catch (const std::exception& e) {
+    value = make_error(std::string("The clipboard cannot be read: ") + e.what());
+  }
+  if (done) done(std::move(value));
+}
+
 }  // namespace
 
 Result<ClipboardImage> read_clipboard_image() {
-  const bool opened = open_with_retries([] { return OpenClipboard(nullptr) != FALSE; },
-                                        [] { Sleep(kClipboardRetryMilliseconds); });
-  if (!opened) return make_error("The clipboard is held by another program");
+  if (!open_clipboard()) return make_error(std::string(kHeld));
   std::optional<TakenEntry> entry;
   {
     const ClipboardCloser closer;
@@ -74,14 +128,31 @@ Result<ClipboardImage> read_clipboard_image() {
   return decode_clipboard_entry(entry->kind, *entry->bytes);
 }
 
-void Win32ClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> done) {
-  Result<ClipboardImage> image = make_error("The clipboard cannot be read");
-  try {
-    image = read_clipboard_image();
-  } catch (const std::exception& e) {
-    image = make_error(std::string("The clipboard cannot be read: ") + e.what());
+Result<ClipboardItem> read_clipboard_item() {
+  if (!open_clipboard()) return make_error(std::string(kHeld));
+  std::optional<TakenEntry> image;
+  std::optional<TakenOther> other;
+  {
+    const ClipboardCloser closer;
+    image = take_entry();
+    if (!image) other = take_other_entry();
   }
-  if (done) done(std::move(image));
+  if (image) {
+    if (!image->bytes) return make_error(image->bytes.error());
+    Result<ClipboardImage> decoded = decode_clipboard_entry(image->kind, *image->bytes);
+    if (!decoded) return make_error(decoded.error());
+    return ClipboardItem{std::move(decoded).value()};
+  }
+  if (!other) return make_error("The clipboard holds nothing to save");
+  return decode_other(*other);
+}
+
+void Win32ClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> done) {
+  deliver(read_clipboard_image, done);
+}
+
+void Win32ClipboardReader::read_item(std::function<void(Result<ClipboardItem>)> done) {
+  deliver(read_clipboard_item, done);
 }
 
 }  // namespace kelvarn

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// DROPFILES
+#include <shlobj.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "codec/png_encoder.h"
@@ -76,17 +79,119 @@ bool clipboard_is_free() {
   return opened;
 }
 
-Result<ClipboardImage> read_through_interface() {
-  std::optional<Result<ClipboardImage>> delivered;
+// One read through the reader's interface, which must answer once and leave the clipboard closed.
+template <class T>
+Result<T> read_through(void (Win32ClipboardReader::*read)(std::function<void(Result<T>)>)) {
+  std::optional<Result<T>> delivered;
   int calls = 0;
   Win32ClipboardReader reader;
-  reader.read_image([&](Result<ClipboardImage> image) {
+  (reader.*read)([&](Result<T> value) {
     ++calls;
-    delivered.emplace(std::move(image));
+    delivered.emplace(std::move(value));
   });
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(clipboard_is_free());
-  return delivered ? std::move(*delivered) : Result<ClipboardImage>(make_error("no call"));
+  return delivered ? std::move(*delivered) : Result<T>(make_error("no call"));
+}
+
+Result<ClipboardImage> read_through_interface() {
+  return read_through(&Win32ClipboardReader::read_image);
+}
+
+// A CF_HDROP entry as Explorer makes it: the header, then the names, each ended by a NUL, and
+// one more NUL. `cut` drops that many bytes from the end, to make a damaged one.
+std::vector<std::uint8_t> drop_entry(const std::vector<std::wstring>& names, bool wide = true,
+                                     std::size_t cut = 0) {
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = wide ? TRUE : FALSE;
+  std::vector<std::uint8_t> bytes(sizeof header);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  for (const std::wstring& name : names) {
+    if (wide) {
+      const auto* first = reinterpret_cast<const std::uint8_t*>(name.c_str());
+      bytes.insert(bytes.end(), first, first + (name.size() + 1) * sizeof(wchar_t));
+    } else {
+      for (const wchar_t c : name) bytes.push_back(static_cast<std::uint8_t>(c));
+      bytes.push_back(0);
+    }
+  }
+  bytes.resize(bytes.size() + (wide ? sizeof(wchar_t) : 1), 0);
+  bytes.resize(bytes.size() - cut);
+  return bytes;
+}
+
+Result<ClipboardItem> read_item_through_interface() {
+  return read_through(&Win32ClipboardReader::read_item);
+}
+
+TEST(Win32ClipboardReader, ReadsTheOneItemImageFirstThenFilesThenText) {
+  const std::vector<std::uint8_t> some_text = text_entry(L"Notiz \u00fc \U0001F4DD");
+  const std::vector<std::uint8_t> two_files =
+      drop_entry({L"C:\\Users\\a\\report.pdf", L"C:\\Users\\a\\Fotos \u00fc"});
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+    std::vector<std::string> files;  // expected when the item is files
+    std::string text;                // expected when it is text
+  } cases[] = {
+      {"text", {{CF_UNICODETEXT, some_text}}, {}, "Notiz \xC3\xBC \xF0\x9F\x93\x9D"},
+      {"files",
+       {{CF_HDROP, two_files}},
+       {"C:\\Users\\a\\report.pdf", "C:\\Users\\a\\Fotos \xC3\xBC"},
+       ""},
+      {"files before text",
+       {{CF_UNICODETEXT, some_text}, {CF_HDROP, two_files}},
+       {"C:\\Users\\a\\report.pdf", "C:\\Users\\a\\Fotos \xC3\xBC"},
+       ""},
+      {"ANSI names", {{CF_HDROP, drop_entry({L"C:\\a.txt"}, false)}}, {"C:\\a.txt"}, ""},
+  };
+  for (const auto& c : cases) {
+    put_on_clipboard(c.entries);
+    Result<ClipboardItem> item = read_item_through_interface();
+    ASSERT_TRUE(item) << c.what << ": " << item.error();
+    if (!c.files.empty()) {
+      const auto* files = std::get_if<ClipboardFiles>(&*item);
+      ASSERT_NE(files, nullptr) << c.what;
+      EXPECT_EQ(files->paths, c.files) << c.what;
+    } else {
+      const auto* text = std::get_if<ClipboardText>(&*item);
+      ASSERT_NE(text, nullptr) << c.what;
+      EXPECT_EQ(text->text, c.text) << c.what;
+    }
+  }
+  put_on_clipboard({{CF_UNICODETEXT, some_text},
+                    {CF_HDROP, two_files},
+                    {png_format(), png_of(translucent_pattern())}});
+  Result<ClipboardItem> image = read_item_through_interface();
+  ASSERT_TRUE(image) << image.error();
+  ASSERT_TRUE(std::holds_alternative<ClipboardImage>(*image));
+  expect_same_image(Result<ClipboardImage>(std::get<ClipboardImage>(*image)),
+                    translucent_pattern());
+}
+
+TEST(Win32ClipboardReader, AnItemThatCannotBeTakenSaysWhy) {
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+    std::string error;
+  } cases[] = {
+      {"nothing", {}, "The clipboard holds nothing to save"},
+      {"empty text", {{CF_UNICODETEXT, text_entry(L"")}}, "The clipboard holds no text"},
+      {"no names", {{CF_HDROP, drop_entry({})}}, "The clipboard's file list names no file"},
+      {"unterminated list",
+       {{CF_HDROP, drop_entry({L"C:\\a.txt"}, true, 4)}},
+       "The clipboard's file list is damaged"},
+      {"header only",
+       {{CF_HDROP, std::vector<std::uint8_t>(8, 0)}},
+       "The clipboard's file list is damaged"},
+  };
+  for (const auto& c : cases) {
+    put_on_clipboard(c.entries);
+    Result<ClipboardItem> item = read_item_through_interface();
+    ASSERT_FALSE(item) << c.what;
+    EXPECT_EQ(item.error(), c.error) << c.what;
+  }
 }
 
 TEST(Win32ClipboardReader, ABitmapWithAlphaArrivesAsItsExactPixels) {
