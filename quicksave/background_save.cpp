@@ -1,9 +1,7 @@
 #include "quicksave/background_save.h"
 
 #include <chrono>
-#include <exception>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,17 +69,12 @@ std::string saved_json(const SavedItem& saved, const std::string& message) {
 
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
                         std::function<void(Result<SavedItem>)> done) {
-  std::thread([run, item = std::move(item), where = std::move(where),
-               done = std::move(done)]() mutable {
-    Result<SavedItem> saved = make_error("The save did not run");
-    try {
-      saved = save_clipboard_item(item, where, progress_reporter(run));
-    } catch (const std::exception& e) {
-      saved = make_error(std::string("The save failed: ") + e.what());
-    }
-    run.post_to_main_loop(
-        [done = std::move(done), saved = std::move(saved)]() mutable { done(std::move(saved)); });
-  }).detach();
+  run_in_background<SavedItem>(
+      run.post_to_main_loop,
+      [run, item = std::move(item), where = std::move(where)] {
+        return save_clipboard_item(item, where, progress_reporter(run));
+      },
+      std::move(done));
 }
 
 }  // namespace kelvarn

@@ -3,9 +3,12 @@
 // Saving the one item into a folder on a thread of its own, so that a large copy never holds up
 // the panel; shared by every way an item comes in (the shortcut, Ctrl+V, a drop).
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "common/result.h"
 #include "platform/clipboard_item.h"
@@ -25,6 +28,24 @@ struct BackgroundSave {
   // Asked on the main loop each time progress is to be shown; null: nobody to tell.
   std::function<Window*()> window;
 };
+
+// Runs work on a new thread and done on the main loop with its outcome; an exception thrown by
+// work is its failure.
+template <class T>
+void run_in_background(const PostToMainLoop& post, std::function<Result<T>()> work,
+                       std::function<void(Result<T>)> done) {
+  std::thread([post, work = std::move(work), done = std::move(done)]() mutable {
+    Result<T> outcome = make_error("The work did not run");
+    try {
+      outcome = work();
+    } catch (const std::exception& e) {
+      outcome = make_error(std::string("The save failed: ") + e.what());
+    }
+    post([done = std::move(done), outcome = std::move(outcome)]() mutable {
+      done(std::move(outcome));
+    });
+  }).detach();
+}
 
 // Saves item on a new thread; done runs on the main loop with the outcome.
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/clipboard_item.h"
@@ -23,12 +24,15 @@ class HeldItems {
   std::optional<ClipboardItem> take(std::uint64_t id);
   // The item, still held; null when it is not.
   const ClipboardItem* find(std::uint64_t id) const;
+  // The same, shared with a save that runs on another thread: it stays alive for that save
+  // whatever happens here meanwhile.
+  std::shared_ptr<const ClipboardItem> share(std::uint64_t id) const;
   void forget(std::uint64_t id);
   std::size_t size() const { return items_.size(); }
 
  private:
   std::uint64_t next_id_ = 1;
-  std::map<std::uint64_t, ClipboardItem> items_;
+  std::map<std::uint64_t, std::shared_ptr<ClipboardItem>> items_;
 };
 
 }  // namespace kelvarn

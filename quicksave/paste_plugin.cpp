@@ -149,20 +149,28 @@ void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
 }
 
 // The dialog's save of a pasted image: a name that is taken keeps the image for the question's
-// answer, and so does a failure, until the dialog is closed (forget) or the next paste.
+// answer, and so does a failure, until the dialog is closed (forget) or the next paste. Encoding
+// a large picture takes seconds, so it runs on a thread of its own.
 void save_image(const StatePtr& state, const PluginArgs& args, Responder& responder) {
   Result<std::uint64_t> id = read_id(args);
   if (!id) return responder.reject(id.error());
   Result<PastedImageSave> request = read_pasted_image_save(args);
   if (!request) return responder.reject(request.error());
-  const ClipboardItem* item = state->held.find(*id);
+  std::shared_ptr<const ClipboardItem> item = state->held.share(*id);
   if (item == nullptr) return responder.reject(std::string(kNotHeld));
-  const auto* image = std::get_if<ClipboardImage>(item);
-  if (image == nullptr) return responder.reject(std::string(kNotAnImage));
-  Result<ExclusiveSaveOutcome> outcome = save_pasted_image(*image, *request);
-  if (!outcome) return responder.reject(outcome.error());
-  if (!outcome->saved.empty()) state->held.forget(*id);
-  responder.resolve_json(exclusive_save_json(*outcome));
+  if (!std::holds_alternative<ClipboardImage>(*item)) {
+    return responder.reject(std::string(kNotAnImage));
+  }
+  run_in_background<ExclusiveSaveOutcome>(
+      state->services.post_to_main_loop,
+      [item, request = std::move(request).value()] {
+        return save_pasted_image(std::get<ClipboardImage>(*item), request);
+      },
+      [state, id = *id, responder](Result<ExclusiveSaveOutcome> outcome) mutable {
+        if (!outcome) return responder.reject(outcome.error());
+        if (!outcome->saved.empty()) state->held.forget(id);
+        responder.resolve_json(exclusive_save_json(*outcome));
+      });
 }
 
 // Only a file the program can name: a regular file given by its absolute path.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ namespace kelvarn {
 namespace {
 
 using testing::Loop;
+using testing::make_invocation;
 using testing::PageWindow;
 using testing::parsed;
+using testing::Replies;
 using testing::TempTree;
 
 class ItemReader final : public ClipboardReader {
@@ -253,6 +256,26 @@ TEST(PastePlugin, APastedImageIsLetGoWhenForgottenAndAtTheNextPaste) {
   EXPECT_TRUE(paste.call("save_image", image_save_args(latest, tree.path("dest"), "p", "webp")).ok);
 }
 
+// The save runs on a thread of its own: the dialog can close (forget) before it ends, and the
+// image still reaches the file; only then is the answer given.
+TEST(PastePlugin, AnImageSaveRunningOnItsThreadOutlivesTheDialogClosing) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{image_with_file("the owner's own file")});
+  const std::uint64_t id = pasted_id(paste);
+  auto replies = std::make_shared<Replies>();
+  paste.plugin.invoke(
+      "save_image",
+      make_invocation("plugin:paste|save_image",
+                      image_save_args(id, tree.path("dest"), "shot", "png"), replies));
+  ASSERT_TRUE(replies->received.empty()) << "answered before the thread ran";
+  EXPECT_TRUE(paste.call("forget", "{\"id\":" + std::to_string(id) + "}").ok);
+  paste.loop.run_one();
+  ASSERT_EQ(replies->received.size(), 1u);
+  EXPECT_EQ(parsed(replies->received.front()), (nlohmann::json{{"saved", "shot.png"}}));
+  EXPECT_EQ(tree.read("dest/shot.png"), "the owner's own file");
+}
+
 TEST(PastePlugin, AnImageSaveRefusesHostileArgumentsAndKeepsTheImage) {
   TempTree tree;
   tree.put("from/a.txt", "hello");
@@ -409,6 +432,24 @@ TEST(HeldItems, TheOldestIsLetGoBeyondTheLimitAndEachIsTakenOnce) {
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(std::get<ClipboardText>(*last).text, std::to_string(HeldItems::kLimit));
   EXPECT_FALSE(held.take(ids.back()).has_value());
+}
+
+// A share outlives its item's forgetting and taking: taking a shared item hands out a copy.
+TEST(HeldItems, ASharedItemStaysWholeForItsHolder) {
+  HeldItems held;
+  const std::uint64_t forgotten = held.hold(ClipboardText{"forgotten"});
+  const std::uint64_t taken = held.hold(ClipboardText{"taken"});
+  const std::shared_ptr<const ClipboardItem> first = held.share(forgotten);
+  const std::shared_ptr<const ClipboardItem> second = held.share(taken);
+  ASSERT_TRUE(first && second);
+  held.forget(forgotten);
+  const std::optional<ClipboardItem> took = held.take(taken);
+  EXPECT_EQ(held.share(forgotten), nullptr);
+  EXPECT_EQ(held.share(taken), nullptr);
+  ASSERT_TRUE(took.has_value());
+  EXPECT_EQ(std::get<ClipboardText>(*took).text, "taken");
+  EXPECT_EQ(std::get<ClipboardText>(*first).text, "forgotten");
+  EXPECT_EQ(std::get<ClipboardText>(*second).text, "taken");
 }
 
 }  // namespace
