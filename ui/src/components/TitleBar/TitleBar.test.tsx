@@ -46,6 +46,20 @@ describe('TitleBar', () => {
     }
   });
 
+  // Keys typed just before the press may still be on their way to the field that has the focus.
+  it('leaves the focus in a text field when a window button is pressed', () => {
+    setup();
+    const field = document.createElement('textarea');
+    document.body.append(field);
+    field.focus();
+    for (const name of ['Minimize', 'Close']) {
+      const button = screen.getByRole('button', { name });
+      expect(fireEvent.mouseDown(button)).toBe(false);
+      expect(document.activeElement).toBe(field);
+    }
+    field.remove();
+  });
+
   it('toggles the menu with the settings button', () => {
     const t = setup();
     press(screen.getByTitle('Settings'));

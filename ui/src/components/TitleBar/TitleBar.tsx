@@ -15,6 +15,10 @@ export interface TitleBarProps {
 
 const ignore = () => undefined;
 
+// A press on a window button leaves the focus and the caret where they are: keys typed just
+// before it may still be on their way to the field, and come back to it after a minimise.
+const keepFocus = (event: MouseEvent) => event.preventDefault();
+
 // The web view does not move a frameless window by itself: a press on the bar (outside its
 // buttons and the open menu) asks the host to move the window with the pointer.
 function isDragPress(event: MouseEvent): boolean {
@@ -87,6 +91,7 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: Ti
           class="title-bar__button title-bar__minimize transition-fast"
           title="Minimize"
           aria-label="Minimize"
+          onMouseDown={keepFocus}
           onClick={() => void minimizeWindow().catch(ignore)}
         >
           ─
@@ -96,6 +101,7 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: Ti
           class="title-bar__button title-bar__close transition-fast"
           title="Close"
           aria-label="Close"
+          onMouseDown={keepFocus}
           onClick={onClose}
         >
           ✕
