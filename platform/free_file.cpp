@@ -4,17 +4,46 @@
 
 #include "platform/free_file.h"
 
+#include <mutex>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace kelvarn {
 
+namespace {
+
+constexpr std::string_view kPartPrefix = ".kelvarn-part-";
+constexpr std::string_view kPartDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kPartRandomLength = 10;
+
+}  // namespace
+
 std::string part_file_name() {
   static thread_local std::mt19937_64 engine{std::random_device{}()};
-  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name = ".kelvarn-part-";
-  for (int i = 0; i < 10; ++i) name.push_back(kDigits[engine() % kDigits.size()]);
+  std::string name(kPartPrefix);
+  for (std::size_t i = 0; i < kPartRandomLength; ++i) {
+    name.push_back(kPartDigits[engine() % kPartDigits.size()]);
+  }
   return name;
+}
+
+bool is_part_file_name(std::string_view name) {
+  if (!name.starts_with(kPartPrefix)) return false;
+  name.remove_prefix(kPartPrefix.size());
+  return name.size() == kPartRandomLength &&
+         name.find_first_not_of(kPartDigits) == std::string_view::npos;
+}
+
+void remove_stale_part_files_once(const std::string& folder) {
+  // Saves start on more than one thread.
+  static std::mutex mutex;
+  static std::set<std::string> looked_through;
+  {
+    std::lock_guard lock(mutex);
+    if (!looked_through.insert(folder).second) return;
+  }
+  remove_stale_part_files(folder, std::chrono::system_clock::now() - kStalePartFileAge);
 }
 
 Result<std::string> first_free_name(const NameParts& parts, const BeforeClaim& before_claim,

@@ -5,6 +5,7 @@
 // that appears under that name meanwhile is skipped, never overwritten, and nobody sees a
 // half-written file under the final name.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -31,6 +32,23 @@ Result<std::string> first_free_name(const NameParts& parts, const BeforeClaim& b
 // The name of a hidden file that stands in until a name is claimed: ".kelvarn-part-" and ten
 // random letters and digits.
 std::string part_file_name();
+
+// Whether name has the form of part_file_name()'s names.
+bool is_part_file_name(std::string_view name);
+
+// A part file nothing has written to for this long was left by a save that never finished (the
+// program ended in the middle of it): no save of ours runs for a day.
+constexpr std::chrono::hours kStalePartFileAge{24};
+
+// Removes the part files in folder last written before `stale_before`: files only, never a
+// folder or a link of such a name, and never one a running save still holds open where the
+// system can tell. Returns how many went; a folder that cannot be read counts as none.
+int remove_stale_part_files(const std::string& folder,
+                            std::chrono::system_clock::time_point stale_before);
+
+// remove_stale_part_files with kStalePartFileAge, once per folder for the program's life: a
+// folder that has saves going through part files is looked through when its first one starts.
+void remove_stale_part_files_once(const std::string& folder);
 
 // A file being written into a folder under no name yet.
 class NewFile {

@@ -1,5 +1,6 @@
 #include "platform/free_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -59,7 +60,9 @@ Result<NewFile> NewFile::start(const std::string& folder, unsigned mode) {
   file.fd_ = open_retrying(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (file.fd_ >= 0) return file;
   if (!no_unnamed_files(errno)) return make_error(os_error_text(errno));
-  // A hidden stand-in, removed again if the file is never published.
+  // A hidden stand-in, removed again if the file is never published (or, if the program ends
+  // first, by a later start in the same folder).
+  remove_stale_part_files_once(folder);
   for (int tries = 0; tries < 100; ++tries) {
     std::string hidden = join(folder, part_file_name());
     file.fd_ = open_retrying(hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
@@ -70,6 +73,33 @@ Result<NewFile> NewFile::start(const std::string& folder, unsigned mode) {
     if (errno != EEXIST) return make_error(os_error_text(errno));
   }
   return make_error(os_error_text(EEXIST));
+}
+
+int remove_stale_part_files(const std::string& folder,
+                            std::chrono::system_clock::time_point stale_before) {
+  const std::string where = folder.empty() ? std::string(".") : folder;
+  const int folder_fd = open_retrying(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (folder_fd < 0) return 0;
+  DIR* listing = ::fdopendir(folder_fd);
+  if (listing == nullptr) {
+    ::close(folder_fd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_part_file_name(entry->d_name)) continue;
+    struct stat info;
+    if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode)) continue;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    if (written >= stale_before) continue;
+    if (::unlinkat(folder_fd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(listing);  // closes folder_fd too
+  return removed;
 }
 
 Result<void> NewFile::append(std::span<const std::uint8_t> bytes) {

@@ -88,9 +88,53 @@ void NewFile::discard() {
   }
 }
 
+namespace {
+
+// FILETIME counts 100 ns steps from 1601; the system clock counts from 1970.
+ULONGLONG file_time_of(std::chrono::system_clock::time_point when) {
+  constexpr ULONGLONG kFrom1601To1970 = 116444736000000000ULL;
+  const auto steps =
+      std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
+          when.time_since_epoch());
+  return kFrom1601To1970 + static_cast<ULONGLONG>(std::max<long long>(steps.count(), 0));
+}
+
+ULONGLONG file_time_of(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+}  // namespace
+
+int remove_stale_part_files(const std::string& folder,
+                            std::chrono::system_clock::time_point stale_before) {
+  Result<std::wstring> pattern = wide_path(join(folder, ".kelvarn-part-*"));
+  if (!pattern) return 0;
+  const ULONGLONG before = file_time_of(stale_before);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int removed = 0;
+  do {
+    const std::string name = wide_to_utf8(found.cFileName);
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!is_part_file_name(name) || (found.dwFileAttributes & kNotAFile) != 0) continue;
+    if (file_time_of(found.ftLastWriteTime) >= before) continue;
+    // A part file a save still writes is open to nobody else, so it cannot be deleted here.
+    if (Result<std::wstring> path = wide_path(join(folder, name));
+        path && DeleteFileW(path->c_str())) {
+      ++removed;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
+}
+
 Result<NewFile> NewFile::start(const std::string& folder, unsigned) {
   NewFile file;
   file.folder_ = folder;
+  // Part files a save left when the program ended in the middle of it go on the next start here.
+  remove_stale_part_files_once(folder);
   for (int tries = 0; tries < 100; ++tries) {
     std::string hidden = join(folder, part_file_name());
     Result<std::wstring> path = wide_path(hidden);

@@ -3,10 +3,13 @@
 
 #include "platform/free_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +189,86 @@ TEST(CreateNewFolder, KeepsDotsInFolderNamesAndNeverReusesAFolder) {
   EXPECT_EQ(*made, "v1.2 (3)");
   EXPECT_TRUE(fs::is_empty(folder / "v1.2 (3)"));
   EXPECT_EQ(folder.read("v1.2/inside"), "kept");
+}
+
+using std::chrono::hours;
+using std::chrono::system_clock;
+
+// Sets when a file, folder or link (not what it points to) was last written.
+void set_written(const fs::path& path, system_clock::time_point when) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch());
+  const timespec times[2] = {{seconds.count(), 0}, {seconds.count(), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(PartFileName, EveryNameGivenHasTheFormTheCleanUpLooksFor) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = part_file_name();
+    EXPECT_TRUE(is_part_file_name(name)) << name;
+  }
+}
+
+TEST(RemoveStalePartFiles, RemovesOnlyThePartFilesNoSaveHasWrittenToForADay) {
+  enum Kind { File, Folder_, Link };
+  const auto now = system_clock::now();
+  const auto old = now - kStalePartFileAge - hours(1);
+  const auto recent = now - hours(1);
+  struct Case {
+    std::string name;
+    Kind kind;
+    system_clock::time_point written;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {part_file_name(), File, old, true},
+      {".kelvarn-part-0123456789", File, old, true},
+      {".kelvarn-part-abcdefghij", File, recent, false},  // a save may still be writing it
+      {".kelvarn-part-abc", File, old, false},            // no name the program gives
+      {".kelvarn-part-ABCDEFGHIJ", File, old, false},
+      {".kelvarn-part-abcdefghijk", File, old, false},
+      {".kelvarn-part-abcdefghi.", File, old, false},
+      {"notes.txt", File, old, false},
+      {".kelvarn-part-folder0000", Folder_, old, false},
+      {".kelvarn-part-link000000", Link, old, false},
+  };
+  Folder folder;
+  Folder elsewhere;
+  elsewhere.put("target.txt", "kept");
+  set_written(elsewhere / "target.txt", old);
+  for (const Case& c : cases) {
+    if (c.kind == File) folder.put(c.name, "half a save");
+    if (c.kind == Folder_) fs::create_directory(folder / c.name);
+    if (c.kind == Link) fs::create_symlink(elsewhere / "target.txt", folder / c.name);
+    set_written(folder / c.name, c.written);
+  }
+
+  EXPECT_EQ(remove_stale_part_files(folder.str(), now - kStalePartFileAge), 2);
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.name)), !c.removed) << c.name;
+  }
+  EXPECT_EQ(elsewhere.read("target.txt"), "kept");
+}
+
+TEST(RemoveStalePartFiles, AFolderThatCannotBeReadRemovesNothing) {
+  Folder folder;
+  EXPECT_EQ(remove_stale_part_files((folder / "missing").string(), system_clock::now()), 0);
+  folder.put("a file", "");
+  EXPECT_EQ(remove_stale_part_files((folder / "a file").string(), system_clock::now()), 0);
+}
+
+TEST(RemoveStalePartFiles, EachFolderIsLookedThroughOnceForTheProgramsLife) {
+  Folder folder;
+  const auto old = system_clock::now() - kStalePartFileAge - hours(1);
+  folder.put(".kelvarn-part-first00000", "");
+  set_written(folder / ".kelvarn-part-first00000", old);
+  remove_stale_part_files_once(folder.str());
+  EXPECT_FALSE(fs::exists(folder / ".kelvarn-part-first00000"));
+
+  folder.put(".kelvarn-part-second0000", "");
+  set_written(folder / ".kelvarn-part-second0000", old);
+  remove_stale_part_files_once(folder.str());
+  EXPECT_TRUE(fs::exists(folder / ".kelvarn-part-second0000"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -258,6 +259,69 @@ TEST(CreateNewLink, ReportsALinkOnlyWhereOneWasMade) {
     EXPECT_EQ(made.error(), "Links cannot be made in this folder");
   }
   EXPECT_EQ(read(folder, "other"), "a file");
+}
+
+using std::chrono::hours;
+using std::chrono::system_clock;
+
+// Sets when an entry was last written.
+void set_written(const TempFolder& folder, const std::string& name, system_clock::time_point when) {
+  constexpr ULONGLONG kFrom1601To1970 = 116444736000000000ULL;
+  const auto steps =
+      std::chrono::duration_cast<std::chrono::duration<long long, std::ratio<1, 10000000>>>(
+          when.time_since_epoch());
+  const ULONGLONG ticks = kFrom1601To1970 + static_cast<ULONGLONG>(steps.count());
+  const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const UniqueHandle entry = adopt_file_handle(
+      CreateFileW((folder.path() / utf8_path(name)).c_str(), FILE_WRITE_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(entry) << name;
+  ASSERT_TRUE(SetFileTime(entry.get(), nullptr, nullptr, &time)) << name;
+}
+
+TEST(RemoveStalePartFiles, PartFilesLeftByAnEndedSaveGoWhenTheNextSaveStartsInTheFolder) {
+  TempFolder folder;
+  const auto old = system_clock::now() - kStalePartFileAge - hours(1);
+  const std::vector<std::string> kept = {".kelvarn-part-abcdefghij", ".kelvarn-part-folder0000",
+                                         ".kelvarn-part-abc", "notes.txt"};
+  place(folder, ".kelvarn-part-0123456789");
+  SetFileAttributesW((folder.path() / ".kelvarn-part-0123456789").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  set_written(folder, ".kelvarn-part-0123456789", old);
+  place(folder, ".kelvarn-part-abcdefghij");  // written an hour ago: a save may still run
+  set_written(folder, ".kelvarn-part-abcdefghij", system_clock::now() - hours(1));
+  place(folder, ".kelvarn-part-folder0000/");
+  set_written(folder, ".kelvarn-part-folder0000", old);
+  place(folder, ".kelvarn-part-abc");
+  set_written(folder, ".kelvarn-part-abc", old);
+  place(folder, "notes.txt");
+  set_written(folder, "notes.txt", old);
+
+  Result<NewFile> file = NewFile::start(folder.utf8());
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_TRUE(file->append(bytes_of("new")).ok());
+
+  std::set<std::string> now_there = names(folder);
+  EXPECT_FALSE(now_there.contains(".kelvarn-part-0123456789"));
+  for (const std::string& name : kept) EXPECT_TRUE(now_there.contains(name)) << name;
+  EXPECT_EQ(now_there.size(), kept.size() + 1) << "the new save's own part file";
+  const Result<std::string> taken = file->publish("notes.txt");
+  ASSERT_TRUE(taken.ok()) << taken.error();
+  EXPECT_EQ(*taken, "notes (2).txt");
+  EXPECT_EQ(read(folder, "notes.txt"), "old notes.txt");
+}
+
+TEST(RemoveStalePartFiles, APartFileASaveStillWritesIsNeverRemoved) {
+  TempFolder folder;
+  Result<NewFile> file = NewFile::start(folder.utf8());
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_TRUE(file->append(bytes_of("half, ")).ok());
+  // Every part file counts as old here; the open one still stays.
+  EXPECT_EQ(remove_stale_part_files(folder.utf8(), system_clock::now() + hours(1)), 0);
+  ASSERT_TRUE(file->append(bytes_of("whole")).ok());
+  const Result<std::string> taken = file->publish("a.txt");
+  ASSERT_TRUE(taken.ok()) << taken.error();
+  EXPECT_EQ(read(folder, "a.txt"), "half, whole");
 }
 
 }  // namespace
