@@ -1,7 +1,8 @@
 #pragma once
 
-// The desktop's Trash (the freedesktop one that file managers use): the user's home trash, or the
-// volume's own trash folder for files on other volumes.
+// The desktop's Trash. On Linux the freedesktop one that file managers use: the user's home
+// trash, or the volume's own trash folder for files on other volumes. On Windows the Recycle Bin
+// of the file's volume.
 
 #include <string>
 

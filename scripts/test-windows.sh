@@ -89,7 +89,10 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 cmake --build "$build" -j2 || give_up "build failed"
 
 # One prefix for the run, and one wineserver kept alive so each test program starts quickly.
+# Wine's Recycle Bin is the desktop's home trash: the run keeps its own, for the tests to look in.
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_DATA_HOME"
 start_xvfb "$work" || give_up "Xvfb did not start"
 export DISPLAY=$XVFB_DISPLAY
 "$wine_dir/wine64" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; give_up "the Wine prefix could not be made"; }

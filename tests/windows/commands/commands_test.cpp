@@ -11,34 +11,16 @@
 
 #include "../platform/temp_folder.h"
 #include "commands/dispatcher.h"
+#include "dispatch_call.h"
 #include "shell/invocation.h"
 
 namespace kelvarn {
 namespace {
 
+using windows_test::call;
+using windows_test::json_string;
 using windows_test::os_error_code;
 using windows_test::TempFolder;
-
-std::string json_string(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '\\' || c == '"') quoted.push_back('\\');
-    quoted.push_back(c);
-  }
-  return quoted + "\"";
-}
-
-Reply call(const std::string& command, const std::string& args_json) {
-  auto reply = std::make_shared<std::vector<Reply>>();
-  Invocation invocation;
-  invocation.command = command;
-  invocation.args_json = args_json;
-  invocation.responder = Responder([reply](Reply r) { reply->push_back(std::move(r)); });
-  CommandDispatcher dispatcher(CommandServices{});
-  EXPECT_TRUE(dispatcher.dispatch(invocation)) << command;
-  EXPECT_EQ(reply->size(), 1u) << command;
-  return reply->empty() ? Reply{false, "no reply"} : reply->front();
-}
 
 Reply save_text(const std::string& folder, const std::string& name, const std::string& content) {
   return call("save_text_to_folder", "{\"folderPath\":" + json_string(folder) +

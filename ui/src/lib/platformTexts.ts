@@ -1,4 +1,15 @@
-// Texts that name a program of the desktop name the one the user has: Explorer only on Windows.
+// Texts that name a program or place of the desktop name the one the user has: Explorer and the
+// Recycle Bin only on Windows.
+const onWindows = (userAgent: string) => /Windows/i.test(userAgent);
+
 export function openFolderTitle(userAgent: string = navigator.userAgent): string {
-  return /Windows/i.test(userAgent) ? 'Open in Explorer' : 'Open in file manager';
+  return onWindows(userAgent) ? 'Open in Explorer' : 'Open in file manager';
+}
+
+// What the save dialog says Replace does with the old file.
+export function replaceNote(canTrash: boolean, userAgent: string = navigator.userAgent): string {
+  const bin = onWindows(userAgent) ? 'Recycle Bin' : 'Trash';
+  return canTrash
+    ? `Replace moves the old file to the ${bin}.`
+    : `This folder has no ${bin}: Replace deletes the old file.`;
 }

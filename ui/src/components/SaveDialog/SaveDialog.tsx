@@ -3,6 +3,7 @@ import type { JSX } from 'preact';
 import { cycleFocus } from '../../lib/focusCycle';
 import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
+import { replaceNote } from '../../lib/platformTexts';
 import { ImagePreview } from '../ImagePreview/ImagePreview';
 import type { SaveMode } from '../../state/types';
 import type { OnExisting } from '../../lib/commands';
@@ -126,9 +127,7 @@ export function SaveDialog({
             <div class="save-dialog-conflict text-xxs" role="alert">
               <p class="save-dialog-conflict-title">{`${asking.file} already exists.`}</p>
               <p class="save-dialog-conflict-note">
-                {asking.canTrash
-                  ? 'Replace moves the old file to the Trash.'
-                  : 'This folder has no Trash: Replace deletes the old file.'}
+                {replaceNote(asking.canTrash)}
               </p>
             </div>
           )}
