@@ -11,7 +11,7 @@ prefix=$(realpath -m "$1")
 triple=x86_64-w64-mingw32
 cc=$triple-gcc-posix
 cxx=$triple-g++-posix
-packages=(libdeflate libspng simdjson brotli)
+packages=(libdeflate libspng simdjson brotli libjpeg-turbo libwebp)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/webview2-sdk.sh"
 
 versions=$(for p in "${packages[@]}"; do apt-cache showsrc "$p" | sed -n 's/^Version: //p' | head -1; done | tr '\n' ' ')
@@ -91,6 +91,36 @@ cp -r "$brotli/c/include/brotli" "$prefix/include/"
 write_pc libbrotlidec "-I$prefix/include" "-L$prefix/lib -lbrotlidec"
 
 # nlohmann/json is headers only: the ones Debian installs serve every target.
+# The JPEG and WebP encoders of the save formats (with the decoders their tests read back with).
+# NASM assembles libjpeg-turbo's vector code, as on Debian's own build.
+cross_cmake() {
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_RC_COMPILER="$triple-windres" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$src/unused" "$@" >"$build.log" 2>&1 || { cat "$build.log" >&2; return 1; }
+}
+jpeg=$(dir_of libjpeg-turbo)
+cross_cmake "$jpeg" "$src/jpeg-build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON
+cmake --build "$src/jpeg-build" -j2 --target jpeg-static >>"$src/jpeg-build.log" 2>&1 ||
+  { cat "$src/jpeg-build.log" >&2; exit 1; }
+cp "$src/jpeg-build/libjpeg.a" "$prefix/lib/"
+cp "$jpeg"/{jpeglib.h,jmorecfg.h,jerror.h} "$src/jpeg-build/jconfig.h" "$prefix/include/"
+write_pc libjpeg "-I$prefix/include" "-L$prefix/lib -ljpeg"
+
+webp=$(dir_of libwebp)
+cross_cmake "$webp" "$src/webp-build" -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF \
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+  -DWEBP_BUILD_LIBWEBPMUX=OFF
+cmake --build "$src/webp-build" -j2 --target webp >>"$src/webp-build.log" 2>&1 ||
+  { cat "$src/webp-build.log" >&2; exit 1; }
+cp "$src/webp-build/libwebp.a" "$prefix/lib/"
+mkdir -p "$prefix/include/webp"
+cp "$webp"/src/webp/{encode.h,decode.h,types.h} "$prefix/include/webp/"
+write_pc libwebp "-I$prefix/include" "-L$prefix/lib -lwebp"
+
 cp -r /usr/include/nlohmann "$prefix/include/"
 mkdir -p "$prefix/lib/cmake/nlohmann_json"
 cat >"$prefix/lib/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" <<'CONFIG'

@@ -6,27 +6,20 @@
 #include <memory>
 #include <string>
 
-#include "codec/base64.h"
-#include "codec/png_encoder.h"
 #include "commands/dispatcher.h"
 #include "test_support.h"
+#include "tests/shared/small_png.h"
 
 namespace kelvarn {
 namespace {
 
+using test::small_png_base64;
 using testing::json_string;
 using testing::make_invocation;
 using testing::read_bytes;
 using testing::Replies;
 using testing::TempFolder;
 using testing::write_bytes;
-
-std::string small_png_base64() {
-  std::vector<std::uint8_t> pixels(24 * 16 * 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  return base64_encode(*encode_png_rgba8(24, 16, pixels));
-}
 
 class SaveImageAs : public ::testing::Test {
  protected:
