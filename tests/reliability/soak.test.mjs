@@ -153,8 +153,11 @@ test(`a ${SECONDS} s soak of scripted use keeps memory flat after its warm-up`, 
       rounds += 1;
       if (LONG && rounds % 20 === 0) {
         const last = samples.at(-1);
-        const each = Object.entries(last.by_name).map(([name, kb]) => `${name} ${Math.round(kb / 1024)}`);
-        console.log(`# ${rounds} rounds, PSS ${Math.round(last.pss_kb / 1024)} MB (${each.join(', ')}), RSS ${Math.round(last.rss_kb / 1024)} MB`);
+        const each = (by_name) => Object.entries(by_name).map(([name, kb]) => `${name} ${Math.round(kb / 1024)}`).join(', ');
+        console.log(
+          `# ${rounds} rounds, PSS ${Math.round(last.pss_kb / 1024)} MB (${each(last.by_name)}), ` +
+            `private ${Math.round(last.private_kb / 1024)} MB (${each(last.private_by_name)}), RSS ${Math.round(last.rss_kb / 1024)} MB`,
+        );
       }
     }
     clearInterval(timer);

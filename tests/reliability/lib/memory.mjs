@@ -21,11 +21,20 @@ function rollup(pid) {
   }
 }
 
-// The sums over the whole tree, and the PSS of each kind of process (by command name) in
-// `by_name`, so that a growth can be put down to the program or to one of the engine's processes.
+// The sums over the whole tree, and the PSS and private memory of each kind of process (by command
+// name) in `by_name` and `private_by_name`, so that a growth can be put down to the program or to
+// one of the engine's processes.
 export function sample_memory(pid) {
   const pids = process_tree(pid);
-  const sample = { at_ms: Date.now(), processes: pids.length, rss_kb: 0, pss_kb: 0, private_kb: 0, by_name: {} };
+  const sample = {
+    at_ms: Date.now(),
+    processes: pids.length,
+    rss_kb: 0,
+    pss_kb: 0,
+    private_kb: 0,
+    by_name: {},
+    private_by_name: {},
+  };
   for (const each of pids) {
     const { rss_kb, pss_kb, private_kb } = rollup(each);
     sample.rss_kb += rss_kb;
@@ -33,6 +42,7 @@ export function sample_memory(pid) {
     sample.private_kb += private_kb;
     const name = process_name(each) ?? String(each);
     sample.by_name[name] = (sample.by_name[name] ?? 0) + pss_kb;
+    sample.private_by_name[name] = (sample.private_by_name[name] ?? 0) + private_kb;
   }
   return sample;
 }
