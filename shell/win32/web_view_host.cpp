@@ -24,6 +24,9 @@ std::wstring wide(std::string_view text) {
   return converted ? std::move(converted).value() : std::wstring();
 }
 
+// A page whose process keeps ending is left blank rather than loaded again forever.
+constexpr int kMaxPageRestarts = 3;
+
 }  // namespace
 
 // What an answer needs after its call: the web view, while it is there.
@@ -119,6 +122,20 @@ void WebViewHost::configure(ICoreWebView2* web_view) {
                })
               .Get(),
       &token);
+  web_view->add_ProcessFailed(
+      ComHandler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                 ICoreWebView2ProcessFailedEventArgs*>::
+          make(IID_ICoreWebView2ProcessFailedEventHandler,
+               [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                 COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                 if (SUCCEEDED(args->get_ProcessFailedKind(&kind)) &&
+                     kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+                   on_page_process_gone();
+                 }
+                 return S_OK;
+               })
+              .Get(),
+      &token);
   web_view->add_NewWindowRequested(
       ComHandler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
                  ICoreWebView2NewWindowRequestedEventArgs*>::
@@ -191,6 +208,18 @@ void WebViewHost::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
     }
   });
   setup_.route(std::move(invocation), is_web_origin_uri(source.utf8()));
+}
+
+void WebViewHost::on_page_process_gone() {
+  // A close waiting for the page's last word goes on: the page saved its state as it went.
+  if (auto done = std::move(page_finished_)) {
+    done();
+    return;
+  }
+  // The page's state lives in the store: a fresh load brings the window back.
+  if (page_restarts_ >= kMaxPageRestarts || !web_view_) return;
+  ++page_restarts_;
+  web_view_->Reload();
 }
 
 void WebViewHost::post(const std::string& json) {

@@ -48,6 +48,8 @@ class WebViewHost final : public WindowContent {
   void configure(ICoreWebView2* web_view);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void receive(ICoreWebView2WebMessageReceivedEventArgs* args);
+  // The page's process ended (a crash, or the system ending it).
+  void on_page_process_gone();
   void post(const std::string& json);
 
   WebViewSetup setup_;
@@ -57,6 +59,7 @@ class WebViewHost final : public WindowContent {
   // Replies may come after the web view is gone: they find it through here, or not at all.
   std::shared_ptr<Shared> shared_;
   std::function<void()> page_finished_;
+  int page_restarts_ = 0;
 };
 
 }  // namespace kelvarn::win32
