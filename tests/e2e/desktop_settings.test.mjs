@@ -57,15 +57,22 @@ async function frame_right_edge(display, id) {
 
 const right_strut = (width, start_y, end_y) => [0, width, 0, 0, 0, 0, start_y, end_y, 0, 0, 0, 0];
 
-// Waits for the strut to reserve `width` pixels at the right, then gives all of it.
-function strut_of_width(display, id, width, what) {
-  return wait_until(
-    async () => {
-      const now = await strut_of(display, id);
-      return now?.[1] === width ? now : null;
-    },
-    { timeout_ms: 10000, what },
-  );
+// Waits for the strut to reserve `width` pixels at the right, then gives all of it. On a
+// timeout the message tells the last strut and window geometry seen.
+async function strut_of_width(display, id, width, what) {
+  let seen = null;
+  try {
+    return await wait_until(
+      async () => {
+        const now = await strut_of(display, id);
+        seen = { strut: now, geometry: await window_geometry(display, id) };
+        return now?.[1] === width ? now : null;
+      },
+      { timeout_ms: 10000, what },
+    );
+  } catch (error) {
+    throw new Error(`${error.message}; last seen ${JSON.stringify(seen)}`);
+  }
 }
 
 // The switches as the menu shows them: key → true/false, plus the disabled ones.

@@ -26,7 +26,10 @@ for (const { name, from, onto, stored, done, want } of CASES) {
     write_app_data(runs.dirs, { tasks: tasks_of(stored, done) });
     const app = await runs.start();
     await wait_for_view(app);
-    await drag(app.display, await text_centre(app, from), await text_centre(app, onto), { steps: 16, pause_ms: 30 });
+    const target = await text_centre(app, onto);
+    const target_shows_drag = () =>
+      app.script(`return document.querySelector('.task-row__text[data-e2e="${onto}"]')?.closest('.is-drag-over') != null`);
+    await drag(app.display, await text_centre(app, from), target, { steps: 16, pause_ms: 30, until: target_shows_drag });
     const saved = await saved_app_data(
       runs.dirs,
       (data) => data.tasks.map((task) => task.text).join() !== stored.join(),

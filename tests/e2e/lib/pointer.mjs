@@ -42,16 +42,21 @@ export async function glide(display, from, to, { steps = 12, pause_ms = 20 } = {
 
 // Press at `from`, glide to `to`, release there. A toolkit drag and drop starts only once the
 // web page has answered the first moves, so the pointer lingers at the target with a few small
-// moves before the release: the target then surely sees the pointer over it.
-export async function drag(display, from, to, options = {}) {
+// moves before the release: the target then surely sees the pointer over it. With `until`, it
+// lingers (up to `linger_ms`) until that says the target shows the drag, as a hand waits for
+// the highlight on a busy machine; the release comes either way, and the test judges the result.
+export async function drag(display, from, to, { until = null, linger_ms = 5000, ...glide_options } = {}) {
   await move_to(display, from.x, from.y);
   await sleep(50);
   await press(display);
   await sleep(50);
-  await glide(display, from, to, options);
-  for (const dx of [1, 0, 1, 0]) {
+  await glide(display, from, to, glide_options);
+  const lingering_ends = Date.now() + linger_ms;
+  for (let moves = 0; ; ++moves) {
     await sleep(100);
-    await move_to(display, to.x + dx, to.y);
+    await move_to(display, to.x + (moves % 2 === 0 ? 1 : 0), to.y);
+    if (moves < 3) continue;
+    if (!until || (await until()) || Date.now() > lingering_ends) break;
   }
   await sleep(100);
   await release(display);
