@@ -18,6 +18,10 @@ if(KELVARN_WINDOWS_DEPS AND EXISTS ${KELVARN_WINDOWS_DEPS}/webview2/include/WebV
   include(${PROJECT_SOURCE_DIR}/shell/win32/win32.cmake)
 endif()
 add_subdirectory(commands)
+# The paste plug-in and the saves it shares with quick save, over the shell's plug-in seam.
+if(TARGET kelvarn_shell_core)
+  add_subdirectory(quicksave)
+endif()
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/host/resources/windows/resources.cmake)
   include(${PROJECT_SOURCE_DIR}/host/resources/windows/resources.cmake)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace kelvarn {
 
 // The separator the system puts between a folder and a name.
@@ -7,5 +9,10 @@ char path_separator();
 
 // Whether the character separates the parts of a path on this system.
 bool is_path_separator(char c);
+
+// Whether the path names one place whatever the current folder and drive are: "/..." on Linux;
+// "C:\..." and "\\server\share\..." on Windows, where "\x" and "C:x" depend on the current drive
+// and its folder and are not.
+bool is_absolute_path(std::string_view path);
 
 }  // namespace kelvarn

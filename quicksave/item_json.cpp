@@ -1,10 +1,9 @@
 #include "quicksave/item_json.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "codec/base64.h"
+#include "platform/path_probe.h"
 #include "quicksave/file_copy.h"
 #include "shell/json_text.h"
 
@@ -12,8 +11,8 @@ namespace kelvarn {
 namespace {
 
 bool is_folder(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  Result<PathEntry> entry = examine_path(path);
+  return entry && entry->kind == PathKind::Folder;
 }
 
 }  // namespace

@@ -1,22 +1,19 @@
 #include "quicksave/item_saver.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "commands/clipboard_command.h"
 #include "platform/free_file.h"
+#include "platform/path_probe.h"
 
 namespace kelvarn {
 namespace {
 
 Result<void> usable_folder(const std::string& folder) {
-  struct stat info {};
-  if (folder.empty() || ::stat(folder.c_str(), &info) != 0) {
-    return make_error("The folder " + folder + " does not exist");
-  }
-  if (!S_ISDIR(info.st_mode)) return make_error(folder + " is not a folder");
+  const PathKind kind = followed_path_kind(folder);
+  if (kind == PathKind::Missing) return make_error("The folder " + folder + " does not exist");
+  if (kind != PathKind::Folder) return make_error(folder + " is not a folder");
   return success();
 }
 

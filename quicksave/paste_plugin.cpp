@@ -1,13 +1,13 @@
 #include "quicksave/paste_plugin.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <exception>
 #include <utility>
 
 #include "commands/clipboard_command.h"
 #include "platform/clipboard_reader.h"
+#include "platform/path_probe.h"
+#include "platform/path_rules.h"
 #include "quicksave/background_save.h"
 #include "quicksave/held_items.h"
 #include "quicksave/item_json.h"
@@ -178,9 +178,7 @@ Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
   Result<std::string> path = args.string("path");
   if (!path) return make_error(path.error());
   if (!state->services.drag_file) return make_error("Dragging files out is not available here");
-  struct stat info {};
-  if (path->empty() || path->front() != '/' || ::stat(path->c_str(), &info) != 0 ||
-      !S_ISREG(info.st_mode)) {
+  if (!is_absolute_path(*path) || followed_path_kind(*path) != PathKind::File) {
     return make_error("The file " + *path + " is no longer there");
   }
   return state->services.drag_file(*path);

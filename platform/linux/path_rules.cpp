@@ -11,3 +11,11 @@ bool is_path_separator(char c) {
 }
 
 }  // namespace kelvarn
+
+namespace kelvarn {
+
+bool is_absolute_path(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
+}  // namespace kelvarn

@@ -1,5 +1,8 @@
 #include "platform/path_rules.h"
 
+#include "platform/windows/path_root.h"
+#include "platform/windows/wide_text.h"
+
 namespace kelvarn {
 
 char path_separator() {
@@ -9,6 +12,14 @@ char path_separator() {
 // Windows accepts both slashes between the parts of a path.
 bool is_path_separator(char c) {
   return c == '\\' || c == '/';
+}
+
+bool is_absolute_path(std::string_view path) {
+  Result<std::wstring> wide = wide_path(path);
+  if (!wide) return false;
+  // A root of one separator ("\x") or of a drive alone ("C:x") leaves the drive or its folder to
+  // the current one; every longer root names a drive's root or a share.
+  return path_root_length(*wide) > 2;
 }
 
 }  // namespace kelvarn

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "platform/folder_creation.h"
 #include "platform/os_error.h"
 #include "platform/path_probe.h"
+#include "platform/path_rules.h"
 #include "tests/unit/atomic_file/file_size_limit.h"
 
 namespace kelvarn {
@@ -153,12 +155,17 @@ TEST(WriteFile, RefusesANamedPipeThatHasAReader) {
   ::close(reader);
 }
 
-TEST(PathExists, AnswersForEveryKindOfPath) {
-  TempFolder folder;
+// A folder, a file of five bytes, a link to the file and a link to nothing.
+void put_every_kind(const TempFolder& folder) {
   fs::create_directory(folder / "dir");
-  std::ofstream(folder / "file") << "x";
+  std::ofstream(folder / "file") << "12345";
   fs::create_symlink(folder / "file", folder / "link");
   fs::create_symlink(folder / "gone", folder / "dangling");
+}
+
+TEST(PathExists, AnswersForEveryKindOfPath) {
+  TempFolder folder;
+  put_every_kind(folder);
   struct Case {
     std::string path;
     bool exists;
@@ -170,6 +177,53 @@ TEST(PathExists, AnswersForEveryKindOfPath) {
         Case{folder / "dir" + std::string("\0/x", 3), false},
         Case{std::string(5000, 'a'), false}}) {
     EXPECT_EQ(path_exists(c.path), c.exists) << c.path;
+  }
+}
+
+TEST(ExaminePath, TellsEachKindALinkAsItselfUnlessFollowed) {
+  TempFolder folder;
+  put_every_kind(folder);
+  ::mkfifo((folder / "pipe").c_str(), 0600);
+  struct Case {
+    std::string path;
+    PathKind kind;
+    std::uint64_t bytes;
+    PathKind followed;
+  };
+  for (const Case& c : {Case{folder / "file", PathKind::File, 5, PathKind::File},
+                        Case{folder / "dir", PathKind::Folder, 0, PathKind::Folder},
+                        Case{folder / "link", PathKind::Link, 0, PathKind::File},
+                        Case{folder / "dangling", PathKind::Link, 0, PathKind::Missing},
+                        Case{folder / "pipe", PathKind::Other, 0, PathKind::Other}}) {
+    Result<PathEntry> entry = examine_path(c.path);
+    ASSERT_TRUE(entry) << c.path << ": " << entry.error();
+    EXPECT_EQ(entry->kind, c.kind) << c.path;
+    EXPECT_EQ(entry->bytes, c.bytes) << c.path;
+    EXPECT_EQ(followed_path_kind(c.path), c.followed) << c.path;
+  }
+  const Result<PathEntry> missing = examine_path(folder / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), os_error_text(ENOENT));
+  EXPECT_FALSE(examine_path(folder / "dir" + std::string("\0/x", 3)));
+
+  EXPECT_EQ(link_target(folder / "dangling").value(), folder / "gone");
+  EXPECT_EQ(canonical_path(folder / "dir/../link").value(),
+            fs::canonical(folder / "file").string());
+  Result<std::vector<std::string>> names = folder_names(folder.path().string());
+  ASSERT_TRUE(names) << names.error();
+  std::sort(names->begin(), names->end());
+  EXPECT_EQ(*names, (std::vector<std::string>{"dangling", "dir", "file", "link", "pipe"}));
+  EXPECT_FALSE(folder_names(folder / "file"));
+}
+
+TEST(IsAbsolutePath, OnlyAPathFromTheRoot) {
+  for (const auto& [path, absolute] : std::vector<std::pair<std::string, bool>>{{"/", true},
+                                                                                {"/a/b", true},
+                                                                                {"a/b", false},
+                                                                                {"./a", false},
+                                                                                {"", false},
+                                                                                {"C:\\x", false}}) {
+    EXPECT_EQ(is_absolute_path(path), absolute) << path;
   }
 }
 
