@@ -1,6 +1,8 @@
 // The program's entry on Windows: the same shell, plug-ins, commands and window geometry as on
 // Linux, over the Win32 window and the web view runtime. Of the Linux build's desktop services
-// only start at login and keep on top are here (host/windows_settings.h).
+// only start at login and keep on top are here (host/windows_settings.h); of its plug-ins for
+// taking things in, the paste plug-in's Ctrl+V, without drops and without dragging a saved file
+// out.
 
 #include <objbase.h>
 #include <windows.h>
@@ -21,6 +23,7 @@
 #include "platform/single_instance.h"
 #include "platform/windows/explorer_file_manager.h"
 #include "platform/windows/win32_clipboard_reader.h"
+#include "quicksave/paste_plugin.h"
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/plugins/app/app_plugin.h"
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
+      .plugin(std::make_unique<kelvarn::PastePlugin>(
+          kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop, {}}))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })

@@ -49,6 +49,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_windows_settings
   kelvarn_embedded_assets
   kelvarn_commands
+  kelvarn_quicksave
   kelvarn_platform_windows
   kelvarn_single_instance
   kelvarn_app_data

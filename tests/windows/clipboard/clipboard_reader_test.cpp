@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-// DROPFILES
-#include <shlobj.h>
 
 #include <cstring>
 #include <optional>
@@ -15,48 +13,22 @@
 #include <variant>
 #include <vector>
 
-#include "codec/png_encoder.h"
+#include "clipboard_fill.h"
 #include "test_images.h"
 
 namespace kelvarn {
 namespace {
 
 using windows_test::dibv5_of;
+using windows_test::drop_entry;
+using windows_test::Entry;
 using windows_test::expect_same_image;
 using windows_test::opaque_pattern;
+using windows_test::png_format;
+using windows_test::png_of;
+using windows_test::put_on_clipboard;
+using windows_test::text_entry;
 using windows_test::translucent_pattern;
-
-using Entry = std::pair<UINT, std::vector<std::uint8_t>>;
-
-UINT png_format() {
-  return RegisterClipboardFormatW(L"PNG");
-}
-
-std::vector<std::uint8_t> png_of(const RgbaImage& image) {
-  Result<std::vector<std::uint8_t>> png = encode_png_rgba8(image.width, image.height, image.pixels);
-  return png ? std::move(*png) : std::vector<std::uint8_t>{};
-}
-
-// Replaces the clipboard's contents with the entries, in order.
-void put_on_clipboard(const std::vector<Entry>& entries) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  ASSERT_TRUE(EmptyClipboard());
-  for (const auto& [format, bytes] : entries) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-    ASSERT_NE(memory, nullptr);
-    if (!bytes.empty()) {
-      std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-      GlobalUnlock(memory);
-    }
-    EXPECT_NE(SetClipboardData(format, memory), nullptr) << format;
-  }
-  ASSERT_TRUE(CloseClipboard());
-}
-
-std::vector<std::uint8_t> text_entry(const wchar_t* text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-  return {bytes, bytes + (std::wcslen(text) + 1) * sizeof(wchar_t)};
-}
 
 // A window of this thread to open the clipboard with, as another program would: an opening
 // without a window does not keep other threads out.
@@ -96,29 +68,6 @@ Result<T> read_through(void (Win32ClipboardReader::*read)(std::function<void(Res
 
 Result<ClipboardImage> read_through_interface() {
   return read_through(&Win32ClipboardReader::read_image);
-}
-
-// A CF_HDROP entry as Explorer makes it: the header, then the names, each ended by a NUL, and
-// one more NUL. `cut` drops that many bytes from the end, to make a damaged one.
-std::vector<std::uint8_t> drop_entry(const std::vector<std::wstring>& names, bool wide = true,
-                                     std::size_t cut = 0) {
-  DROPFILES header{};
-  header.pFiles = sizeof header;
-  header.fWide = wide ? TRUE : FALSE;
-  std::vector<std::uint8_t> bytes(sizeof header);
-  std::memcpy(bytes.data(), &header, sizeof header);
-  for (const std::wstring& name : names) {
-    if (wide) {
-      const auto* first = reinterpret_cast<const std::uint8_t*>(name.c_str());
-      bytes.insert(bytes.end(), first, first + (name.size() + 1) * sizeof(wchar_t));
-    } else {
-      for (const wchar_t c : name) bytes.push_back(static_cast<std::uint8_t>(c));
-      bytes.push_back(0);
-    }
-  }
-  bytes.resize(bytes.size() + (wide ? sizeof(wchar_t) : 1), 0);
-  bytes.resize(bytes.size() - cut);
-  return bytes;
 }
 
 Result<ClipboardItem> read_item_through_interface() {
