@@ -40,4 +40,16 @@ std::string wide_to_utf8(std::wstring_view text) {
   return narrow;
 }
 
+std::wstring wide_prefix(std::string_view text, std::size_t max_units) {
+  Result<std::wstring> wide = utf8_to_wide(text);
+  if (!wide) return {};
+  std::wstring value = std::move(wide).value();
+  if (value.size() <= max_units) return value;
+  std::size_t cut = max_units;
+  // A high surrogate left last would stand without its pair.
+  if (cut > 0 && value[cut - 1] >= 0xD800 && value[cut - 1] <= 0xDBFF) --cut;
+  value.resize(cut);
+  return value;
+}
+
 }  // namespace kelvarn

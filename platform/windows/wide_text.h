@@ -18,4 +18,8 @@ Result<std::wstring> wide_path(std::string_view path);
 // UTF-16 from the system to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string wide_to_utf8(std::wstring_view text);
 
+// At most max_units UTF-16 units of the text, for the system's fixed-size text fields: cut
+// short between characters, never inside one made of two units. Invalid UTF-8 gives nothing.
+std::wstring wide_prefix(std::string_view text, std::size_t max_units);
+
 }  // namespace kelvarn
