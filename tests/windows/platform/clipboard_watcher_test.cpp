@@ -7,15 +7,15 @@
 #include <chrono>
 #include <string>
 
-#include "message_pump.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/win32_clipboard_watcher.h"
+#include "tests/windows/shell/message_pump.h"
 
 namespace kelvarn {
 namespace {
 
-using testing::pump_messages_for;
-using testing::pump_messages_until;
+using windows_test::pump_for;
+using windows_test::pump_until;
 
 constexpr auto kSettle = std::chrono::milliseconds(400);
 
@@ -48,9 +48,9 @@ void run_owner_program(bool through_interpreter) {
                              &startup, &process));
   const UniqueHandle process_handle(process.hProcess);
   const UniqueHandle thread_handle(process.hThread);
-  ASSERT_TRUE(pump_messages_until(
-      [&process] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
-      std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      pump_until([&process] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
+                 std::chrono::seconds(30)));
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
@@ -66,25 +66,25 @@ TEST(Win32ClipboardWatcher, TellsOtherProgramsChangesOnly) {
                                    GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(own, nullptr);
   put_text(own, L"copied here");
-  pump_messages_for(kSettle);
+  pump_for(kSettle);
   EXPECT_EQ(changes, 0);
 
   // Put there with no owner window: nothing tells whose it is, so it is another program's.
   put_text(nullptr, L"no owner");
-  ASSERT_TRUE(pump_messages_until([&changes] { return changes == 1; }));
+  ASSERT_TRUE(pump_until([&changes] { return changes == 1; }));
 
   // A program this one started, as the web view's browser process is.
   run_owner_program(false);
-  pump_messages_for(kSettle);
+  pump_for(kSettle);
   EXPECT_EQ(changes, 1);
 
   // A program started by another.
   run_owner_program(true);
-  ASSERT_TRUE(pump_messages_until([&changes] { return changes == 2; }));
+  ASSERT_TRUE(pump_until([&changes] { return changes == 2; }));
 
   watcher.stop();
   put_text(nullptr, L"after the watch");
-  pump_messages_for(kSettle);
+  pump_for(kSettle);
   EXPECT_EQ(changes, 2);
   DestroyWindow(own);
 }
@@ -97,7 +97,7 @@ TEST(Win32ClipboardWatcher, StartsAgainAfterAStop) {
   watcher.stop();
   ASSERT_TRUE(watcher.start([&second] { ++second; }));
   put_text(nullptr, L"once more");
-  ASSERT_TRUE(pump_messages_until([&second] { return second == 1; }));
+  ASSERT_TRUE(pump_until([&second] { return second == 1; }));
   EXPECT_EQ(first, 0);
 }
 

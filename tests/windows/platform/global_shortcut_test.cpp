@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "message_pump.h"
 #include "platform/windows/win32_global_shortcut.h"
+#include "tests/windows/shell/message_pump.h"
 
 namespace kelvarn {
 namespace {
 
-using testing::pump_messages_for;
-using testing::pump_messages_until;
+using windows_test::pump_for;
+using windows_test::pump_until;
 
 INPUT key_input(WORD key, bool up) {
   INPUT input{};
@@ -81,14 +81,14 @@ TEST(Win32GlobalShortcut, APressOfTheCombinationIsHeardOnceAndNoMoreOnceLetGo) {
   int presses = 0;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [&presses] { ++presses; }));
   press_combination({VK_CONTROL, VK_MENU, 'V'});
-  ASSERT_TRUE(pump_messages_until([&presses] { return presses > 0; }));
+  ASSERT_TRUE(pump_until([&presses] { return presses > 0; }));
   // Another key with the same modifiers is not the combination.
   press_combination({VK_CONTROL, VK_MENU, 'B'});
-  pump_messages_for(std::chrono::milliseconds(300));
+  pump_for(std::chrono::milliseconds(300));
   EXPECT_EQ(presses, 1);
   shortcut.unbind();
   press_combination({VK_CONTROL, VK_MENU, 'V'});
-  pump_messages_for(std::chrono::milliseconds(300));
+  pump_for(std::chrono::milliseconds(300));
   EXPECT_EQ(presses, 1);
 }
 

@@ -16,10 +16,12 @@ class TempFolder {
     wchar_t base[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, base);
     static unsigned counter = 0;
-    path_ = std::filesystem::path(std::wstring(base, length)) /
-            (L"kelvarn-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(++counter));
-    std::filesystem::create_directories(path_);
+    // A folder an earlier run could not remove (Wine reuses process ids) is passed over.
+    do {
+      path_ = std::filesystem::path(std::wstring(base, length)) /
+              (L"kelvarn-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(++counter));
+    } while (!std::filesystem::create_directories(path_));
   }
   ~TempFolder() {
     std::error_code ignored;

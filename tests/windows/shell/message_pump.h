@@ -29,4 +29,10 @@ inline bool pump_until(const std::function<bool()>& done,
   }
 }
 
+// Pumps for the whole time: whatever is already on its way arrives and is handled, for tests
+// that then check that something did not happen.
+inline void pump_for(std::chrono::milliseconds time) {
+  pump_until([] { return false; }, time);
+}
+
 }  // namespace kelvarn::windows_test
