@@ -12,6 +12,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/settings/quick_save_settings.h"
 #include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
 #include "host/window_state.h"
@@ -130,17 +131,7 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
     (void)main_window->bring_to_front(activation_token);
   });
   apply_window_settings(settings, *main_window);
-  for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
-    settings.on_change(key, [&quick_save](const kelvarn::HostSettings& next) {
-      return quick_save.use_watch({next.watch_clipboard, next.watch_text_and_files});
-    });
-  }
-  // A setting that cannot be put in force is left as it is; the rest still are.
-  (void)settings.apply_all();
-  // Taken above at attach; from now on a change from the menu is taken before it is kept.
-  settings.on_change("quickSaveShortcut", [&quick_save](const kelvarn::HostSettings& next) {
-    return quick_save.use_shortcut(next.quick_save_shortcut);
-  });
+  kelvarn::apply_settings_with_quick_save(settings, quick_save);
   return kelvarn::success();
 }
 

@@ -19,5 +19,6 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_app_data
   kelvarn_window_state
   kelvarn_host_settings
+  kelvarn_quick_save_settings
   kelvarn_desktop_session)
 install(TARGETS kelvarn RUNTIME DESTINATION bin)

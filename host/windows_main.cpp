@@ -1,8 +1,8 @@
 // The program's entry on Windows: the same shell, plug-ins, commands and window geometry as on
 // Linux, over the Win32 window and the web view runtime. Of the Linux build's desktop services
-// only start at login and keep on top are here (host/windows_settings.h); of its plug-ins for
-// taking things in, the paste plug-in's Ctrl+V, without drops and without dragging a saved file
-// out.
+// all but the reserved screen edge are here (host/windows_settings.h): quick save with its
+// global shortcut, clipboard watch and notices, and the paste plug-in's Ctrl+V, without drops
+// and without dragging a saved file out.
 
 #include <objbase.h>
 #include <windows.h>
@@ -15,6 +15,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/settings/quick_save_settings.h"
 #include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
 #include "host/window_state.h"
@@ -23,7 +24,11 @@
 #include "platform/single_instance.h"
 #include "platform/windows/explorer_file_manager.h"
 #include "platform/windows/win32_clipboard_reader.h"
+#include "platform/windows/win32_clipboard_watcher.h"
+#include "platform/windows/win32_global_shortcut.h"
+#include "platform/windows/win32_notifier.h"
 #include "quicksave/paste_plugin.h"
+#include "quicksave/quick_save_plugin.h"
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/plugins/app/app_plugin.h"
@@ -45,13 +50,15 @@ namespace {
 }
 
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
-                            kelvarn::SettingsService& settings) {
+                            kelvarn::SettingsService& settings,
+                            kelvarn::QuickSavePlugin& quick_save) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
+  quick_save.attach(main_window, settings.current().quick_save_shortcut);
   kelvarn::restore_window_state(*main_window);
   kelvarn::apply_windows_window_settings(settings, *main_window);
   // A setting that cannot be put in force must not stop the start.
-  (void)settings.apply_all();
+  kelvarn::apply_settings_with_quick_save(settings, quick_save);
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
   });
@@ -94,6 +101,14 @@ int main(int argc, char** argv) {
 
   kelvarn::SettingsService settings = kelvarn::SettingsService::open_default();
   kelvarn::add_windows_desktop_settings(settings);
+  // The hot key, the clipboard notices and the notices' icon arrive on this thread's loop.
+  kelvarn::Win32GlobalShortcut shortcut;
+  kelvarn::Win32ClipboardWatcher clipboard_watcher;
+  kelvarn::Win32Notifier notifier(file_manager);
+  auto quick_save = std::make_unique<kelvarn::QuickSavePlugin>(kelvarn::QuickSaveServices{
+      &clipboard_reader, &notifier, &shortcut, &clipboard_watcher,
+      [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
+  kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
 
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
@@ -102,12 +117,15 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
+      .plugin(std::move(quick_save))
       .plugin(std::make_unique<kelvarn::PastePlugin>(
           kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop, {}}))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance, &settings](kelvarn::App& app) { return setup(app, *instance, settings); });
+      .setup([&instance, &settings, &quick_save_ref](kelvarn::App& app) {
+        return setup(app, *instance, settings, quick_save_ref);
+      });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
   if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());

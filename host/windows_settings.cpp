@@ -9,12 +9,9 @@ void add_windows_desktop_settings(SettingsService& settings) {
   settings.add_live_switch(
       LiveSwitch{"startAtLogin", [] { return runs_at_login(); },
                  [](bool on) { return set_run_at_login(on, run_at_login_command()); }});
-  // The quick-save shortcut and the clipboard watch are not built for Windows, nor the reserved
-  // edge (an application bar); notifications come only from those features.
-  for (const char* key : {"reserveScreenEdge", "notifications", "quickSaveShortcut",
-                          "watchClipboard", "watchTextAndFiles"}) {
-    settings.set_availability(key, [] { return std::optional<std::string>(kNotOnWindowsYet); });
-  }
+  // The reserved edge would be an application bar, not built for Windows yet.
+  settings.set_availability("reserveScreenEdge",
+                            [] { return std::optional<std::string>(kNotOnWindowsYet); });
 }
 
 void apply_windows_window_settings(SettingsService& settings, Window& window) {

@@ -9,3 +9,7 @@ add_library(kelvarn_host_settings STATIC
 target_link_libraries(kelvarn_host_settings
   PUBLIC kelvarn_common kelvarn_shell_core nlohmann_json::nlohmann_json
   PRIVATE kelvarn_atomic_file kelvarn_app_data kelvarn_store_plugin)
+
+# The settings quick save follows, put in force by the program on every system.
+add_library(kelvarn_quick_save_settings STATIC ${CMAKE_CURRENT_LIST_DIR}/quick_save_settings.cpp)
+target_link_libraries(kelvarn_quick_save_settings PUBLIC kelvarn_host_settings kelvarn_quicksave)

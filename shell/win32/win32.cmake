@@ -47,6 +47,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_shell_plugins
   kelvarn_store_plugin
   kelvarn_windows_settings
+  kelvarn_quick_save_settings
   kelvarn_embedded_assets
   kelvarn_commands
   kelvarn_quicksave

@@ -35,6 +35,17 @@ class Loop {
     lock.unlock();
     task();
   }
+  // Runs what has been posted so far, without waiting for more.
+  void run_posted() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      if (tasks_.empty()) return;
+      std::function<void()> task = std::move(tasks_.front());
+      tasks_.pop_front();
+      lock.unlock();
+      task();
+    }
+  }
 
  private:
   std::mutex mutex_;

@@ -8,30 +8,15 @@
 #include <vector>
 
 #include "platform/windows/win32_global_shortcut.h"
+#include "tests/windows/platform/key_presses.h"
 #include "tests/windows/shell/message_pump.h"
 
 namespace kelvarn {
 namespace {
 
+using windows_test::press_combination;
 using windows_test::pump_for;
 using windows_test::pump_until;
-
-INPUT key_input(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
-// Presses the keys in order and lets them go in reverse, as a hand does.
-void press_combination(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  for (const WORD key : keys) inputs.push_back(key_input(key, false));
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(key_input(*key, true));
-  ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
-            inputs.size());
-}
 
 TEST(Win32GlobalShortcut, LabelsAreWrittenAsWindowsWritesThem) {
   const struct {

@@ -5,44 +5,21 @@
 // stand-in.
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/windows/wide_text.h"
 #include "platform/windows/win32_notifier.h"
+#include "tests/windows/platform/notice_icon.h"
 
 namespace kelvarn {
 namespace {
 
-struct RecordingFileManager final : FileManager {
-  std::vector<std::string> opened;
-  Result<void> open_folder(const std::string& path) override {
-    opened.push_back(path);
-    return success();
-  }
-};
-
-HWND notice_window() {
-  return FindWindowExW(HWND_MESSAGE, nullptr, L"Kelvarn.Notices", nullptr);
-}
-
-// Whether the notification area holds the notices' icon: only an icon that is there can be
-// changed.
-bool icon_is_shown() {
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
-  data.hWnd = notice_window();
-  data.uID = 1;
-  data.uFlags = NIF_TIP;
-  return data.hWnd != nullptr && Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-void send_icon_event(UINT event) {
-  SendMessageW(notice_window(), kNoticeIconMessage, 0, MAKELPARAM(event, 1));
-}
+using windows_test::notice_icon_is_shown;
+using windows_test::notice_window;
+using windows_test::RecordingFileManager;
+using windows_test::send_notice_icon_event;
 
 const SavedNotice kNotice{"Saved shot.png to Screens", "", "C:\\users\\shots",
                           "C:\\users\\shots\\shot.png"};
@@ -52,10 +29,10 @@ TEST(Win32Notifier, AClickOnTheNoticeOpensTheFolderAndTakesTheIconAway) {
   Win32Notifier notifier(files);
   notifier.notify(kNotice);
   ASSERT_NE(notice_window(), nullptr);
-  EXPECT_TRUE(icon_is_shown());
-  send_icon_event(NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(notice_icon_is_shown());
+  send_notice_icon_event(NIN_BALLOONUSERCLICK);
   EXPECT_EQ(files.opened, std::vector<std::string>{"C:\\users\\shots"});
-  EXPECT_FALSE(icon_is_shown());
+  EXPECT_FALSE(notice_icon_is_shown());
 }
 
 TEST(Win32Notifier, ANoticeThatTimesOutTakesTheIconAwayAndOpensNothing) {
@@ -63,14 +40,14 @@ TEST(Win32Notifier, ANoticeThatTimesOutTakesTheIconAwayAndOpensNothing) {
   Win32Notifier notifier(files);
   notifier.notify(kNotice);
   notifier.notify({"Saved plan.txt to Notes", "", "C:\\notes", "C:\\notes\\plan.txt"});
-  ASSERT_TRUE(icon_is_shown());
-  send_icon_event(NIN_BALLOONTIMEOUT);
-  EXPECT_FALSE(icon_is_shown());
+  ASSERT_TRUE(notice_icon_is_shown());
+  send_notice_icon_event(NIN_BALLOONTIMEOUT);
+  EXPECT_FALSE(notice_icon_is_shown());
   EXPECT_TRUE(files.opened.empty());
   // The next notice brings it back; its click opens that notice's folder.
   notifier.notify(kNotice);
-  EXPECT_TRUE(icon_is_shown());
-  send_icon_event(NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(notice_icon_is_shown());
+  send_notice_icon_event(NIN_BALLOONUSERCLICK);
   EXPECT_EQ(files.opened, std::vector<std::string>{"C:\\users\\shots"});
 }
 
@@ -79,9 +56,9 @@ TEST(Win32Notifier, TheIconGoesWithTheNotifier) {
   {
     Win32Notifier notifier(files);
     notifier.notify(kNotice);
-    ASSERT_TRUE(icon_is_shown());
+    ASSERT_TRUE(notice_icon_is_shown());
   }
-  EXPECT_FALSE(icon_is_shown());
+  EXPECT_FALSE(notice_icon_is_shown());
 }
 
 TEST(WidePrefix, CutsBetweenCharactersNeverInsideOne) {

@@ -96,17 +96,16 @@ class WindowsSettings : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(WindowsSettings, RowsOfFeaturesTheWindowsProgramLacksSaySoAndRefuseChanges) {
+TEST_F(WindowsSettings, OnlyTheReservedEdgeSaysItIsNotThereYetAndRefusesChanges) {
   SettingsService settings = open();
   const Json described = ok(settings, "get", Json::object());
-  for (const char* key : {"reserveScreenEdge", "notifications", "quickSaveShortcut",
+  EXPECT_EQ(described["unavailable"].value("reserveScreenEdge", ""), kNotOnWindowsYet);
+  for (const char* key : {"keepOnTop", "startAtLogin", "notifications", "quickSaveShortcut",
                           "watchClipboard", "watchTextAndFiles"}) {
-    EXPECT_EQ(described["unavailable"].value(key, ""), kNotOnWindowsYet) << key;
+    EXPECT_FALSE(described["unavailable"].contains(key)) << key;
   }
-  EXPECT_FALSE(described["unavailable"].contains("keepOnTop"));
-  EXPECT_FALSE(described["unavailable"].contains("startAtLogin"));
 
-  const Reply refused = call(settings, "set", {{"key", "watchClipboard"}, {"value", true}});
+  const Reply refused = call(settings, "set", {{"key", "reserveScreenEdge"}, {"value", true}});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.body, kNotOnWindowsYet);
   EXPECT_FALSE(std::filesystem::exists(file()));
