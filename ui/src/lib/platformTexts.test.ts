@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { openFolderTitle, replaceNote } from './platformTexts';
+import { logoKeyName, openFolderTitle, replaceNote } from './platformTexts';
 
 const LINUX = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)';
 const WINDOWS = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Edg/120.0';
@@ -22,5 +22,14 @@ describe('replaceNote', () => {
     [WINDOWS, false, 'This folder has no Recycle Bin: Replace deletes the old file.'],
   ])('for %s with a bin: %s says %j', (agent, canTrash, note) => {
     expect(replaceNote(canTrash, agent)).toBe(note);
+  });
+});
+
+describe('logoKeyName', () => {
+  it.each([
+    [LINUX, 'Super'],
+    [WINDOWS, 'Win'],
+  ])('for %s is %j', (agent, name) => {
+    expect(logoKeyName(agent)).toBe(name);
   });
 });

@@ -1,5 +1,5 @@
-// Texts that name a program or place of the desktop name the one the user has: Explorer and the
-// Recycle Bin only on Windows.
+// Texts that name a program, place or key of the desktop name the one the user has: Explorer,
+// the Recycle Bin and the Win key only on Windows.
 const onWindows = (userAgent: string) => /Windows/i.test(userAgent);
 
 export function openFolderTitle(userAgent: string = navigator.userAgent): string {
@@ -12,4 +12,9 @@ export function replaceNote(canTrash: boolean, userAgent: string = navigator.use
   return canTrash
     ? `Replace moves the old file to the ${bin}.`
     : `This folder has no ${bin}: Replace deletes the old file.`;
+}
+
+// What the logo key is called where the user is.
+export function logoKeyName(userAgent: string = navigator.userAgent): string {
+  return onWindows(userAgent) ? 'Win' : 'Super';
 }

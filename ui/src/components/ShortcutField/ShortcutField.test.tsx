@@ -29,6 +29,13 @@ describe('recordKey', () => {
   ])('%o gives %o', (event, expected) => {
     expect(recordKey(event)).toEqual(expected);
   });
+
+  it('names the logo key as the system does', () => {
+    expect(recordKey(key('v', { shiftKey: true }), 'Win')).toEqual({
+      kind: 'invalid',
+      message: 'Use Ctrl, Alt or Win with a key',
+    });
+  });
 });
 
 describe('ShortcutField', () => {

@@ -1,4 +1,5 @@
 // Key presses as the host's accelerator text ("<Control><Alt>v") for the global shortcut.
+import { logoKeyName } from '../../lib/platformTexts';
 
 const MODIFIER_KEYS = new Set(['Control', 'Alt', 'Shift', 'Meta', 'Super', 'Hyper', 'AltGraph', 'OS']);
 
@@ -23,12 +24,13 @@ export type Recorded =
 
 type KeyLike = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'shiftKey' | 'metaKey'>;
 
-export function recordKey(event: KeyLike): Recorded {
+// `logoKey` names the logo key in the message, as the user's system calls it.
+export function recordKey(event: KeyLike, logoKey: string = logoKeyName()): Recorded {
   if (MODIFIER_KEYS.has(event.key)) return { kind: 'pending' };
   const bare = !event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
   if (event.key === 'Escape' && bare) return { kind: 'cancel' };
   if (!event.ctrlKey && !event.altKey && !event.metaKey) {
-    return { kind: 'invalid', message: 'Use Ctrl, Alt or Super with a key' };
+    return { kind: 'invalid', message: `Use Ctrl, Alt or ${logoKey} with a key` };
   }
   const name = KEY_NAMES[event.key] ?? (event.key.length === 1 ? event.key.toLowerCase() : event.key);
   const modifiers =
