@@ -128,9 +128,11 @@ void WebViewHost::configure(ICoreWebView2* web_view) {
           make(IID_ICoreWebView2ProcessFailedEventHandler,
                [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
                  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-                 if (SUCCEEDED(args->get_ProcessFailedKind(&kind)) &&
-                     kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+                 if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+                 if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
                    on_page_process_gone();
+                 } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+                   on_browser_process_gone();
                  }
                  return S_OK;
                })
@@ -210,16 +212,28 @@ void WebViewHost::receive(ICoreWebView2WebMessageReceivedEventArgs* args) {
   setup_.route(std::move(invocation), is_web_origin_uri(source.utf8()));
 }
 
+bool WebViewHost::finish_waiting_close() {
+  // The page saved its state as it went: there is no last word to wait for.
+  auto done = std::move(page_finished_);
+  page_finished_ = nullptr;
+  if (!done) return false;
+  done();
+  return true;
+}
+
 void WebViewHost::on_page_process_gone() {
-  // A close waiting for the page's last word goes on: the page saved its state as it went.
-  if (auto done = std::move(page_finished_)) {
-    done();
-    return;
-  }
+  if (finish_waiting_close()) return;
   // The page's state lives in the store: a fresh load brings the window back.
   if (page_restarts_ >= kMaxPageRestarts || !web_view_) return;
   ++page_restarts_;
   web_view_->Reload();
+}
+
+void WebViewHost::on_browser_process_gone() {
+  shared_->web_view.Reset();
+  if (finish_waiting_close()) return;
+  // Told after this handler has returned: the answer replaces this host.
+  if (setup_.browser_gone) post_to_main_loop(setup_.browser_gone);
 }
 
 void WebViewHost::post(const std::string& json) {

@@ -26,6 +26,9 @@ struct WebViewSetup {
   std::string url;
   // A web view that cannot be created ends the program with this text.
   std::function<void(const std::string&)> fail;
+  // The runtime's browser process ended: every web view of the environment is gone with it, and
+  // only a new environment brings them back. Called on the main loop.
+  std::function<void()> browser_gone;
 };
 
 class WebViewHost final : public WindowContent {
@@ -50,6 +53,10 @@ class WebViewHost final : public WindowContent {
   void receive(ICoreWebView2WebMessageReceivedEventArgs* args);
   // The page's process ended (a crash, or the system ending it).
   void on_page_process_gone();
+  // The browser process ended, taking the web view with it.
+  void on_browser_process_gone();
+  // A close waiting for the page's last word goes on; false when none was waiting.
+  bool finish_waiting_close();
   void post(const std::string& json);
 
   WebViewSetup setup_;

@@ -13,6 +13,8 @@ namespace {
 
 // The web view's own data (its cache and profile) beside the program's files.
 constexpr const char* kWebViewDataFolder = "WebView2";
+// The runtime's browser process is started again at most this many times in a run.
+constexpr int kMaxBrowserRestarts = 3;
 
 [[noreturn]] void fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -66,17 +68,40 @@ Result<void> Win32App::start() {
     }
   }
   // The web view comes up while the setup hook runs; it answers on the message loop.
-  const Result<void> requested = runtime->create_environment(
-      *data / kWebViewDataFolder, [this](Result<ComPtr<ICoreWebView2Environment>> environment) {
-        attach_web_views(std::move(environment));
-      });
-  if (!requested) return make_error(running_error + requested.error());
+  runtime_ = std::move(runtime).value();
+  web_view_data_ = *data / kWebViewDataFolder;
+  if (const Result<void> requested = request_environment(); !requested) {
+    return make_error(running_error + requested.error());
+  }
   if (const Result<void> setup = run_setup_hook(app_, *this); !setup) return setup;
   for (Slot& slot : windows_) slot.window->show();
   return success();
 }
 
+Result<void> Win32App::request_environment() {
+  return runtime_->create_environment(web_view_data_,
+                                      [this](Result<ComPtr<ICoreWebView2Environment>> environment) {
+                                        attach_web_views(std::move(environment));
+                                      });
+}
+
+void Win32App::restart_web_views() {
+  if (restarting_ || live_windows_ == 0) return;
+  // A runtime whose browser keeps ending leaves the windows blank rather than start it forever.
+  if (browser_restarts_ >= kMaxBrowserRestarts) return;
+  ++browser_restarts_;
+  restarting_ = true;
+  for (Slot& slot : windows_) {
+    if (slot.window->hwnd()) slot.window->set_content(nullptr);
+    slot.content.reset();
+  }
+  if (const Result<void> requested = request_environment(); !requested) {
+    fatal("error while running " + app_.config.identity.product_name + ": " + requested.error());
+  }
+}
+
 void Win32App::attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environment) {
+  restarting_ = false;
   const std::string product = app_.config.identity.product_name;
   if (!environment) fatal("error while running " + product + ": " + environment.error());
   for (Slot& slot : windows_) {
@@ -92,6 +117,7 @@ void Win32App::attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environ
     setup.fail = [product](const std::string& text) {
       fatal("error while running " + product + ": " + text);
     };
+    setup.browser_gone = [this] { restart_web_views(); };
     slot.content = std::make_unique<WebViewHost>(std::move(setup), *slot.window);
     slot.window->set_content(slot.content.get());
   }

@@ -2,7 +2,9 @@
 
 // The running application on Windows: its windows, their web views and the message loop.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +45,10 @@ class Win32App final : public App {
   };
 
   Result<void> create_window(const WindowConfig& config, WindowIcons icons);
+  Result<void> request_environment();
   void attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environment);
+  // The runtime's browser process ended: new web views in a new environment, a few times.
+  void restart_web_views();
   std::string start_script() const;
   void on_window_destroyed();
 
@@ -52,6 +57,10 @@ class Win32App final : public App {
   BridgeRouter router_;
   std::vector<Slot> windows_;
   int live_windows_ = 0;
+  std::optional<WebView2Runtime> runtime_;
+  std::filesystem::path web_view_data_;
+  bool restarting_ = false;
+  int browser_restarts_ = 0;
 };
 
 }  // namespace kelvarn::win32
