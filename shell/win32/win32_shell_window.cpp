@@ -1,5 +1,6 @@
 #include "shell/win32/win32_shell_window.h"
 
+#include <dwmapi.h>
 #include <windowsx.h>
 
 #include <cmath>
@@ -50,8 +51,10 @@ void register_class(WNDPROC procedure) {
 
 DWORD style_for(const WindowConfig& config) {
   if (config.decorations) return WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  // No caption and no visible frame, but the sizing frame's behaviour: see WM_NCCALCSIZE.
+  // No visible frame, but the sizing frame's behaviour: see WM_NCCALCSIZE. The system draws its
+  // shadow only around a window with a caption style, which is never drawn either.
   DWORD style = WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (config.shadow) style |= WS_CAPTION;
   if (config.minimizable) style |= WS_MINIMIZEBOX;
   if (config.maximizable) style |= WS_MAXIMIZEBOX;
   return style;
@@ -93,6 +96,11 @@ Win32ShellWindow::Win32ShellWindow(const WindowConfig& config, WindowIcons icons
                           static_cast<int>(config.width), static_cast<int>(config.height), nullptr,
                           nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
+  if (!config.decorations && config.shadow) {
+    // A frame reaching a pixel into the client area is what the shadow is drawn for.
+    const MARGINS shadow_frame{1, 1, 1, 1};
+    DwmExtendFrameIntoClientArea(hwnd_, &shadow_frame);
+  }
   if (icons.big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
   if (icons.small) {
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));

@@ -39,13 +39,21 @@ TEST(MainWindow, IsCreatedFromTheConfiguration) {
   EXPECT_TRUE(IsWindowVisible(window.hwnd()));
 }
 
+TEST(MainWindow, WithoutAShadowHasNoCaptionStyle) {
+  WindowConfig config = make_main_window_config();
+  config.shadow = false;
+  Win32ShellWindow window(config, {}, [] {});
+  EXPECT_EQ(GetWindowLongPtrW(window.hwnd(), GWL_STYLE) & WS_CAPTION, 0);
+}
+
 TEST(MainWindow, HasNoFrameButResizesAtItsBorders) {
   Win32ShellWindow window(make_main_window_config(), {}, [] {});
   const HWND hwnd = window.hwnd();
   window.show();
   pump_messages();
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-  EXPECT_EQ(style & WS_CAPTION, 0) << "a caption would draw a title bar";
+  // The caption style is what the system draws its shadow for; no caption is drawn (below).
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION) << "the frameless window has its shadow";
   EXPECT_NE(style & WS_THICKFRAME, 0) << "the sizing frame is what resizes a window";
   EXPECT_NE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "a taskbar button";
 
