@@ -12,8 +12,8 @@ import { decode_png, pixel_differences } from './lib/png_image.mjs';
 import { sleep, wait_until } from './lib/processes.mjs';
 import { find_window } from './lib/x11.mjs';
 import { click, click_button, element, focus_window, pick_folder, press_keys, type_text } from './lib/user_input.mjs';
-import { holster_row, read_view, view_when } from './lib/main_view.mjs';
-import { changed_share, window_pixels } from './lib/screen.mjs';
+import { holster_row, read_view, record_flashes, view_when } from './lib/main_view.mjs';
+import { caught_up_pixels, changed_share, window_pixels } from './lib/screen.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT_NAME = /^screenshot-\d{4}-\d\d-\d\d-\d{6}$/;
@@ -48,7 +48,8 @@ async function answer_dialog(app, name) {
 }
 
 // The dialog is in the page, but the user must also see it on the screen, without moving the
-// pointer or typing first; `before` is the window as it was shown before the dialog.
+// pointer or typing first; `before` is the window as the screen showed it before the dialog,
+// once the screen had caught up with the page (a stale picture may hold an earlier dialog).
 async function dialog_on_screen(app, window_id, before) {
   const card = await app.script('return document.querySelector(".save-dialog").getBoundingClientRect().toJSON()');
   await wait_until(async () => changed_share(before, await window_pixels(app.display, window_id), card) > 0.3, {
@@ -58,7 +59,7 @@ async function dialog_on_screen(app, window_id, before) {
 }
 
 async function save_note_as(app, window_id, name) {
-  const before = await window_pixels(app.display, window_id);
+  const before = await caught_up_pixels(app, window_id);
   await click(await element(app, '.scratchpad-save'));
   const view = await view_when(app, (v) => v.dialog?.focused, 'the note dialog with the focus in its name field');
   assert.equal(view.dialog.title, 'Save note');
@@ -92,7 +93,7 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
     await t.test('Ctrl+V with a screenshot saves it as a PNG with the same pixels', async () => {
       await clip.hold_png_file(SHOT_FILE);
       await wait_until(async () => (await clip.targets()).includes('image/png'), { what: 'image/png offered' });
-      const before = await window_pixels(app.display, window_id);
+      const before = await caught_up_pixels(app, window_id);
       await press_paste(app, window_id);
       // The dialog takes the focus as it comes up, just after it is first drawn.
       const view = await view_when(app, (v) => v.dialog?.focused, 'the save dialog with the focus in its name field');
@@ -103,9 +104,9 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
       assert.equal(view.dialog.selected, view.dialog.name, 'the whole default name is selected');
       await dialog_on_screen(app, window_id, before);
 
+      const flashes = await record_flashes(app);
       await answer_dialog(app, 'Desk shot');
-      const shown = await view_when(app, (v) => v.flash !== null, 'the flash message');
-      assert.equal(shown.flash, 'Saved Desk shot.png to Projects');
+      assert.equal(await flashes.next('the flash message'), 'Saved Desk shot.png to Projects');
       assert.deepEqual(readdirSync(projects), ['Desk shot.png']);
       const saved = decode_png(readFileSync(path.join(projects, 'Desk shot.png')));
       const source = decode_png(readFileSync(SHOT_FILE));
@@ -134,20 +135,20 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
       await within_text_field(app, window_id, NOTE);
       const typed = await view_when(app, (v) => v.scratchpad === NOTE, 'the typed note in the scratchpad');
       assert.equal(typed.save_button.disabled, false);
+      const flashes = await record_flashes(app);
       const asked = await save_note_as(app, window_id, '  report ');
       assert.match(asked.dialog.name, NOTE_NAME);
       assert.equal(asked.dialog.extension, '.txt');
-      const shown = await view_when(app, (v) => v.flash !== null && v.flash.includes('report'), 'the flash');
-      assert.equal(shown.flash, 'Saved report.txt to Projects');
+      assert.equal(await flashes.next('the flash'), 'Saved report.txt to Projects');
       assert.deepEqual(readdirSync(projects).sort(), ['Desk shot.png', 'report.txt']);
       assert.equal(readFileSync(path.join(projects, 'report.txt'), 'utf8'), NOTE);
     });
 
     await t.test('saving into a folder deleted behind the program shows the error', async () => {
       rmSync(projects, { recursive: true });
+      const flashes = await record_flashes(app);
       await save_note_as(app, window_id, 'lost');
-      const shown = await view_when(app, (v) => v.flash?.startsWith('Error'), 'the error flash');
-      assert.equal(shown.flash, MISSING_FOLDER_ERROR);
+      assert.equal(await flashes.next('the error flash'), MISSING_FOLDER_ERROR);
       assert.deepEqual(readdirSync(work).sort(), ['Inbox', 'Projects moved'], 'the folder is not created again');
     });
 
@@ -197,9 +198,9 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
       assert.equal(view.holsters[0].active, false, 'a missing row is not shown as active');
       assert.equal(view.hint, null, 'no paste hint');
       assert.equal(view.save_button.label, '→ Projects', 'it is still the active holster');
+      const flashes = await record_flashes(app);
       await save_note_as(app, window_id, 'still tried');
-      const shown = await view_when(app, (v) => v.flash?.startsWith('Error'), 'the error flash');
-      assert.equal(shown.flash, MISSING_FOLDER_ERROR);
+      assert.equal(await flashes.next('the error flash'), MISSING_FOLDER_ERROR);
       assert.deepEqual(readdirSync(work), ['Inbox']);
     });
   } finally {

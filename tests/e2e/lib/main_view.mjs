@@ -80,3 +80,37 @@ export async function add_task(app, text) {
   await press_keys(app.display, 'Return');
   await view_when(app, (view) => view.tasks.some((task) => task.text === text), `the task "${text}"`);
 }
+
+// A flash message stays for two seconds, and on a loaded machine a poll of the view may come too
+// late to see it. This records the text of every flash the page shows from now on; `next`
+// answers the first one not yet taken.
+export async function record_flashes(app) {
+  await app.script(`
+    if (!window.__flashes_seen) {
+      window.__flashes_seen = [];
+      let last = null;
+      new MutationObserver(() => {
+        const text = document.querySelector('.flash-message')?.textContent ?? null;
+        if (text !== last && text !== null) window.__flashes_seen.push(text);
+        last = text;
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    }
+    return true;`);
+  let taken = await app.script('return window.__flashes_seen.length');
+  return {
+    async next(what) {
+      let seen = [];
+      const found = await wait_until(
+        async () => {
+          seen = await app.script('return window.__flashes_seen');
+          return seen.length > taken ? seen[taken] : null;
+        },
+        { what },
+      ).catch((error) => {
+        throw new Error(`${error.message}; flashes shown: ${JSON.stringify(seen.slice(taken))}`);
+      });
+      taken += 1;
+      return found;
+    },
+  };
+}

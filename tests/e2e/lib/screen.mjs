@@ -1,6 +1,8 @@
 // What the X server really shows of a window, for faults that the page's own view cannot see
 // (a layer that is laid out but never drawn to the screen).
 import { execFile } from 'node:child_process';
+import { decode_png } from './png_image.mjs';
+import { wait_until } from './processes.mjs';
 import { window_geometry } from './x11.mjs';
 
 // The window's pixels as the screen shows them: {width, height, rgb}.
@@ -41,6 +43,36 @@ export function changed_share(before, after, rect) {
     }
   }
   return total === 0 ? 0 : changed / total;
+}
+
+// The page as the engine draws it at this moment (not what the screen shows), in the form of
+// `window_pixels`.
+export async function page_pixels(app) {
+  const png = decode_png(Buffer.from(await app.session.takeScreenshot(), 'base64'));
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i += 1) png.pixels.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return { width: png.width, height: png.height, rgb };
+}
+
+// The window's pixels once the screen shows the page as it is now. Under load the screen lags
+// the page, by seconds at times: a picture taken "before" a change may still show the one
+// before it, or an empty window just after the start.
+export async function caught_up_pixels(app, window_id, timeout_ms = 15000) {
+  let screen = null;
+  let share = null;
+  await wait_until(
+    async () => {
+      screen = await window_pixels(app.display, window_id);
+      const page = await page_pixels(app);
+      if (page.width !== screen.width || page.height !== screen.height) return false;
+      share = changed_share(screen, page, { x: 0, y: 0, width: screen.width, height: screen.height });
+      return share < 0.002;
+    },
+    { timeout_ms, what: 'the screen to show the page as it is now' },
+  ).catch((error) => {
+    throw new Error(`${error.message} (at the last look ${share} of the window differed)`);
+  });
+  return screen;
 }
 
 // The colour of one pixel of a capture, as [r, g, b].
