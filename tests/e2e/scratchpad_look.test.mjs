@@ -2,10 +2,10 @@
 // out to the right edge as the text area drew it, and the search bar fits the narrow panel in
 // the theme's colours at the largest text size.
 import assert from 'node:assert/strict';
-import { sleep, wait_until } from './lib/processes.mjs';
+import { wait_until } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { SCRATCHPAD } from './lib/scratchpad.mjs';
-import { pixel_at, same_colour, window_pixels } from './lib/screen.mjs';
+import { caught_up_pixels, pixel_at, same_colour } from './lib/screen.mjs';
 import { click, element, focus_window, press_keys } from './lib/user_input.mjs';
 import { wait_for_view } from './lib/page.mjs';
 import { find_window } from './lib/x11.mjs';
@@ -24,12 +24,8 @@ async function started(runs, app_data) {
   return { app, window_id };
 }
 
-// The window as painted once the page has drawn its latest state.
-async function painted(app, window_id) {
-  await app.script('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
-  await sleep(300);
-  return window_pixels(app.display, window_id);
-}
+// The window as painted once the screen shows the page's latest state.
+const painted = (app, window_id) => caught_up_pixels(app, window_id);
 
 // The middle of each shown line's right end, just inside the editor, in window coordinates.
 const LINE_ENDS = `

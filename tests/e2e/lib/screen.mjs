@@ -54,9 +54,10 @@ export async function page_pixels(app) {
   return { width: png.width, height: png.height, rgb };
 }
 
-// The window's pixels once the screen shows the page as it is now. Under load the screen lags
-// the page, by seconds at times: a picture taken "before" a change may still show the one
-// before it, or an empty window just after the start.
+// The window's pixels once the screen shows the page as it is now, to the pixel: under load the
+// screen lags the page, by seconds at times, so a picture taken "before" a change may still show
+// the one before it, or an empty window just after the start. (A blinking caret may be caught in
+// another phase than the page's; the next look agrees.)
 export async function caught_up_pixels(app, window_id, timeout_ms = 15000) {
   let screen = null;
   let share = null;
@@ -66,7 +67,7 @@ export async function caught_up_pixels(app, window_id, timeout_ms = 15000) {
       const page = await page_pixels(app);
       if (page.width !== screen.width || page.height !== screen.height) return false;
       share = changed_share(screen, page, { x: 0, y: 0, width: screen.width, height: screen.height });
-      return share < 0.002;
+      return share === 0;
     },
     { timeout_ms, what: 'the screen to show the page as it is now' },
   ).catch((error) => {
