@@ -12,6 +12,7 @@ import { read_view, view_when } from './lib/main_view.mjs';
 import { ARTIFACTS_DIR, REPO_ROOT } from './lib/paths.mjs';
 import { element_centre, move_to, press, release } from './lib/pointer.mjs';
 import { run, sleep, wait_until } from './lib/processes.mjs';
+import { caught_up_pixels } from './lib/screen.mjs';
 import { start_window_manager, stop_window_manager } from './lib/window_manager.mjs';
 import { read_app_data, runs_test, saved_app_data, tasks_of, write_app_data } from './lib/runs.mjs';
 import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
@@ -355,9 +356,9 @@ runs_test('at text size 17 the name field shows the whole default name', async (
   const dir = path.join(ARTIFACTS_DIR, 'screens');
   mkdirSync(dir, { recursive: true });
   const file = path.join(dir, 'save-dialog-17.png');
-  await app.script('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))');
-  await sleep(300);
-  const at = await window_geometry(app.display, await find_window(app.display));
+  const window_id = await find_window(app.display);
+  await caught_up_pixels(app, window_id);
+  const at = await window_geometry(app.display, window_id);
   const shot = await run('import', ['-display', app.display, '-window', 'root', '-crop',
     `${at.width}x${at.height}+${at.x}+${at.y}`, '+repage', file], { timeout_ms: 15000 });
   assert.equal(shot.code, 0, shot.stderr);
