@@ -38,6 +38,7 @@
 #include "shell/gtk/gtk_file_picker.h"
 #include "shell/gtk/item_drops.h"
 #include "shell/gtk/main_loop.h"
+#include "shell/gtk/script_engine_options.h"
 #include "shell/gtk/toolkit.h"
 #include "shell/plugins/app/app_plugin.h"
 #include "shell/plugins/dialog/dialog_plugin.h"
@@ -173,6 +174,8 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: the environment is changed only while this is the one thread.
+  kelvarn::limit_script_engine_tiers();
   const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
   // Answered before anything needs a display or looks for a running panel.
   if (const auto answered = kelvarn::answer_info_request(options.info)) return *answered;
