@@ -1,7 +1,7 @@
 // The keyboard and the text fields as a user meets them, with real X key and pointer events:
 // Ctrl+V with Caps Lock on, the save dialog kept modal against a click beside it and a second
-// Ctrl+V, text typed into fields kept when the window closes, the undo of a deletion, and the
-// dialog's name field at the largest text size.
+// Ctrl+V, text typed into fields kept when the window closes, the undo of a deletion, the
+// dialog's name field at the largest text size, and the focus ring after a pointer click.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -131,6 +131,50 @@ runs_test('Escape on a dialog button cancels it', async (runs) => {
   await press_keys(app.display, 'Escape');
   await view_when(app, (v) => v.dialog === null, 'the dialog to close on Escape');
 });
+
+// Focus moved from the keyboard after a pointer click still shows its ring: the click that opened
+// the dialog, or picked a holster, must not leave every later Tab or arrow key unseen.
+const FOCUS_RING_CASES = [
+  {
+    what: 'Tab round the save dialog opened by a click on the save button',
+    click: '.scratchpad-save',
+    ready: (app) => view_when(app, (v) => v.dialog?.focused, 'the note dialog'),
+    keys: ['Tab', 'Tab'],
+    reached: ['save-dialog-cancel', 'save-dialog-save'],
+  },
+  {
+    what: 'the arrow keys along holster rows after a click on one',
+    click: '.holster-row[data-holster-id="h1"]',
+    ready: (app) => wait_until(() => app.script('return document.activeElement?.dataset.holsterId === "h1"'), { what: 'the clicked row to hold the focus' }),
+    keys: ['Down', 'Up'],
+    reached: ['holster-row', 'holster-row'],
+  },
+];
+
+for (const { what, click: target, ready, keys, reached } of FOCUS_RING_CASES) {
+  runs_test(`the focus ring shows for ${what}`, async (runs) => {
+    const folders = ['shots', 'second'].map((name) => path.join(runs.dirs.root, name));
+    for (const folder of folders) mkdirSync(folder);
+    write_app_data(runs.dirs, {
+      holsters: [holster(folders[0]), { id: 'h2', name: 'Second', path: folders[1] }],
+      activeHolsterId: 'h1',
+      scratchpad: 'a note',
+    });
+    const app = await runs.start();
+    await view_when(app, (view) => view.loaded, 'the main view');
+    await click_at(app.display, await element_centre(app, target));
+    await ready(app);
+    for (const [index, key] of keys.entries()) {
+      await press_keys(app.display, key);
+      const focused = await app.script(
+        `const at = document.activeElement;
+         return { className: at.className, ring: at.matches(':focus-visible'), outline: getComputedStyle(at).outlineStyle };`,
+      );
+      assert.match(focused.className, new RegExp(reached[index]), `${key} reached ${reached[index]}`);
+      assert.deepEqual([focused.ring, focused.outline], [true, 'solid'], `the ring is drawn after ${key} on ${focused.className}`);
+    }
+  });
+}
 
 const CLOSES = [
   {

@@ -1,3 +1,5 @@
+import { focusFromKeyboard } from './keyboardFocus';
+
 // Tab and Shift+Tab go round the controls of a modal card (those matching `controls`) and never
 // leave it for the page behind.
 export function cycleFocus(
@@ -11,5 +13,5 @@ export function cycleFocus(
   const step = event.shiftKey ? -1 : 1;
   const next = at < 0 ? 0 : (at + step + found.length) % found.length;
   event.preventDefault();
-  found[next].focus();
+  focusFromKeyboard(found[next]);
 }

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import './FlashMessage.css';
 
 export interface FlashMessageProps {
@@ -33,7 +34,7 @@ export function FlashMessage({
   useEffect(() => {
     const focused = document.activeElement;
     if (actionLabel !== null && (focused === null || focused === document.body)) {
-      actionRef.current?.focus();
+      focusFromKeyboard(actionRef.current);
     }
   }, [text, actionLabel]);
 

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import { isCommitEnter, isLeaveEscape } from '../../lib/keys';
 
 interface AddHolsterFooterProps {
@@ -25,7 +26,7 @@ export function AddHolsterFooter({ onLink, onCreate }: AddHolsterFooterProps) {
   useEffect(() => {
     if (state === 'create') inputRef.current?.focus();
     if (state === 'menu') menuRef.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
-    if (state === 'idle' && refocusAdd.current) addRef.current?.focus();
+    if (state === 'idle' && refocusAdd.current) focusFromKeyboard(addRef.current);
     refocusAdd.current = false;
   }, [state]);
 
@@ -47,7 +48,7 @@ export function AddHolsterFooter({ onLink, onCreate }: AddHolsterFooterProps) {
     event.preventDefault();
     const items = [...event.currentTarget.querySelectorAll<HTMLElement>('[role="menuitem"]')];
     const at = items.indexOf(document.activeElement as HTMLElement);
-    items[(at + step + items.length) % items.length]?.focus();
+    focusFromKeyboard(items[(at + step + items.length) % items.length]);
   };
 
   const run = async (flow: () => Promise<boolean>, onDone: () => void) => {

@@ -1,6 +1,7 @@
 import { memo } from 'preact/compat';
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
+import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import { isComposing } from '../../lib/keys';
 import { openFolderTitle } from '../../lib/platformTexts';
 import type { Holster } from '../../state/types';
@@ -102,7 +103,7 @@ export function HolsterRowView({
   useEffect(() => {
     const focused = document.activeElement;
     if (wasRenaming.current && !renaming && (focused === null || focused === document.body)) {
-      rowRef.current?.focus();
+      focusFromKeyboard(rowRef.current);
     }
     wasRenaming.current = renaming;
   }, [renaming]);
@@ -120,7 +121,7 @@ export function HolsterRowView({
       const next = rowToFocus(event.currentTarget, event.key);
       if (next === null) return;
       event.preventDefault();
-      next.focus();
+      focusFromKeyboard(next);
     }
   };
 

@@ -1,6 +1,7 @@
 import { memo } from 'preact/compat';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { minimizeWindow, startDragging } from '../../lib/commands';
+import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import { SettingsSection } from '../SettingsMenu/SettingsSection';
 import { TextSizeMenu } from '../TextSizeMenu/TextSizeMenu';
 import './TitleBar.css';
@@ -50,7 +51,7 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: Ti
       const focusInMenu =
         focused === null || focused === document.body || panelRef.current?.contains(focused);
       setMenuOpen(false);
-      if (focusInMenu) settingsRef.current?.focus();
+      if (focusInMenu) focusFromKeyboard(settingsRef.current);
     };
     window.addEventListener('mousedown', onPress, true);
     window.addEventListener('keydown', onKey);
