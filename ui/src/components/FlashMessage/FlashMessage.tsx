@@ -1,6 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
-import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import './FlashMessage.css';
 
 export interface FlashMessageProps {
@@ -34,7 +33,7 @@ export function FlashMessage({
   useEffect(() => {
     const focused = document.activeElement;
     if (actionLabel !== null && (focused === null || focused === document.body)) {
-      focusFromKeyboard(actionRef.current);
+      actionRef.current?.focus();
     }
   }, [text, actionLabel]);
 
