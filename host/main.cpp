@@ -34,11 +34,11 @@
 #include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/gtk/desktop_window.h"
+#include "shell/gtk/engine_options.h"
 #include "shell/gtk/gtk_app_runner.h"
 #include "shell/gtk/gtk_file_picker.h"
 #include "shell/gtk/item_drops.h"
 #include "shell/gtk/main_loop.h"
-#include "shell/gtk/script_engine_options.h"
 #include "shell/gtk/toolkit.h"
 #include "shell/plugins/app/app_plugin.h"
 #include "shell/plugins/dialog/dialog_plugin.h"
@@ -175,7 +175,7 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
 
 int main(int argc, char** argv) {
   // First: the environment is changed only while this is the one thread.
-  kelvarn::limit_script_engine_tiers();
+  kelvarn::choose_engine_options();
   const kelvarn::RunOptions options = kelvarn::parse_run_options(std::span(argv, argc));
   // Answered before anything needs a display or looks for a running panel.
   if (const auto answered = kelvarn::answer_info_request(options.info)) return *answered;

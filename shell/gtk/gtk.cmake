@@ -13,6 +13,7 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/automation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/content_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gdk_monitors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_app.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_app_runner.cpp
@@ -22,7 +23,6 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_close_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_bridge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/script_engine_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_view_factory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_icon.cpp)
