@@ -30,6 +30,7 @@
 #include "platform/clipboard_png.h"
 #include "quicksave/paste_plugin.h"
 #include "shell/invocation.h"
+#include "tests/shared/test_loop.h"
 
 extern char** environ;
 
@@ -105,12 +106,14 @@ class FixtureReader final : public kelvarn::ClipboardReader {
   const Bytes& png_;
 };
 
-kelvarn::Invocation invocation_of(const char* command, std::string args, kelvarn::Reply& answer) {
+kelvarn::Invocation invocation_of(const char* command, std::string args, kelvarn::Reply& answer,
+                                  bool* answered = nullptr) {
   kelvarn::Invocation invocation;
   invocation.command = command;
   invocation.args_json = std::move(args);
-  invocation.responder = kelvarn::Responder([&answer, command](kelvarn::Reply reply) {
+  invocation.responder = kelvarn::Responder([&answer, answered, command](kelvarn::Reply reply) {
     answer = std::move(reply);
+    if (answered != nullptr) *answered = true;
     if (!answer.ok) std::fprintf(stderr, "%s: %s\n", command, answer.body.c_str());
   });
   return invocation;
@@ -123,10 +126,13 @@ bool dispatch(kelvarn::CommandDispatcher& dispatcher, const char* command, std::
   return answer.ok;
 }
 
-// Both answer at once here: the fixture's reader and the save run on the caller's thread.
-kelvarn::Reply paste(kelvarn::PastePlugin& plugin, const char* operation, std::string args) {
+// The fixture's reader answers at once; a save answers once its thread has posted the outcome.
+kelvarn::Reply paste(kelvarn::PastePlugin& plugin, kelvarn::test::Loop& main_loop,
+                     const char* operation, std::string args) {
   kelvarn::Reply answer;
-  plugin.invoke(operation, invocation_of(operation, std::move(args), answer));
+  bool answered = false;
+  plugin.invoke(operation, invocation_of(operation, std::move(args), answer, &answered));
+  while (!answered) main_loop.run_one();
   return answer;
 }
 
@@ -171,7 +177,9 @@ int main(int argc, char** argv) {
   const std::string base64 = kelvarn::base64_encode(taken->png);
   FixtureReader reader(png);
   kelvarn::CommandDispatcher dispatcher(kelvarn::CommandServices{&reader, nullptr, {}});
-  kelvarn::PastePlugin plugin(kelvarn::PasteServices{&reader, [](std::function<void()>) {}, {}});
+  kelvarn::test::Loop main_loop;
+  kelvarn::PastePlugin plugin(kelvarn::PasteServices{
+      &reader, [&main_loop](std::function<void()> work) { main_loop.post(std::move(work)); }, {}});
 
   char pattern[] = "/tmp/kelvarn-bench-formats-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -218,9 +226,9 @@ int main(int argc, char** argv) {
     // Each timed save of the first kind follows a paste, as a user's does.
     std::string by_id;
     const double pasted =
-        median_ms([&] { return paste(plugin, "save_image", std::move(by_id)).ok; },
+        median_ms([&] { return paste(plugin, main_loop, "save_image", std::move(by_id)).ok; },
                   [&] {
-                    const std::string id = pasted_id(paste(plugin, "read", "{}"));
+                    const std::string id = pasted_id(paste(plugin, main_loop, "read", "{}"));
                     by_id = "{\"id\":" + id + "," + request + "}";
                     return !id.empty();
                   });
