@@ -74,13 +74,15 @@ run_layer() {
   fi
 }
 
-run_layer unit ctest --test-dir build --output-on-failure --timeout 600
-run_layer ui npm run --silent test:ui
-
+# The display comes first: the unit layer's clipboard and shortcut tests need one too.
 e2e_display=${KELVARN_TEST_DISPLAY:-}
 if [[ -z "$e2e_display" ]]; then
   if start_xvfb "$work"; then e2e_display=$XVFB_DISPLAY; fi
 fi
+
+run_layer unit env ${e2e_display:+DISPLAY="$e2e_display"} ctest --test-dir build --output-on-failure --timeout 600
+run_layer ui npm run --silent test:ui
+
 if [[ -n "$e2e_display" ]]; then
   run_layer e2e env KELVARN_TEST_DISPLAY="$e2e_display" npm run --silent test:e2e
   if [[ ${KELVARN_TEST_RELIABILITY:-1} != 0 ]]; then

@@ -99,8 +99,8 @@ std::vector<std::uint8_t> test_png(std::vector<std::uint8_t>& pixels) {
 class GtkClipboardReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x11_display_ready()) GTEST_SKIP() << "no X display";
-    if (system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+    KELVARN_NEED_DISPLAY();
+    KELVARN_NEED_TOOL("xclip");
   }
 };
 

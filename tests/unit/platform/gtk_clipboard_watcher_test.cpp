@@ -24,8 +24,8 @@ using testing::x11_display_ready;
 class GtkClipboardWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x11_display_ready()) GTEST_SKIP() << "no X display";
-    if (system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+    KELVARN_NEED_DISPLAY();
+    KELVARN_NEED_TOOL("xclip");
     std::ofstream(file_) << "copied text";
   }
   void TearDown() override {

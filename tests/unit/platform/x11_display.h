@@ -1,10 +1,14 @@
 #pragma once
 
 // GTK on the X display that DISPLAY names, started once for the whole test program. Tests that
-// need it skip themselves when it is false: no display, or one GTK cannot open.
+// need it call KELVARN_NEED_DISPLAY(): without a display they skip on a developer's machine and
+// fail in CI, where a skipped test would count as passed without having run.
 
 #include <gtk/gtk.h>
 #include <stdlib.h>
+
+#include <string>
+#include <string_view>
 
 namespace kelvarn::testing {
 
@@ -18,4 +22,30 @@ inline bool x11_display_ready() {
   return ready;
 }
 
+inline bool running_in_ci() {
+  const char* ci = getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
+inline bool tool_installed(const char* name) {
+  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return system(command.c_str()) == 0;
+}
+
 }  // namespace kelvarn::testing
+
+// Skips the test (fails it in CI) unless the condition holds; `what` says what is missing.
+#define KELVARN_NEED(condition, what)                                            \
+  do {                                                                           \
+    if (!(condition)) {                                                          \
+      if (::kelvarn::testing::running_in_ci()) GTEST_FAIL() << what << " in CI"; \
+      GTEST_SKIP() << what;                                                      \
+    }                                                                            \
+  } while (false)
+
+#define KELVARN_NEED_DISPLAY()                                                            \
+  KELVARN_NEED(::kelvarn::testing::x11_display_ready(), "no X display (DISPLAY unset or " \
+                                                        "unusable)")
+
+#define KELVARN_NEED_TOOL(name) \
+  KELVARN_NEED(::kelvarn::testing::tool_installed(name), name " is not installed")

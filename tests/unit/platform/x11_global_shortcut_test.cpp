@@ -58,7 +58,7 @@ class OtherClient {
 constexpr unsigned kCtrlAlt = ControlMask | Mod1Mask;
 
 TEST(X11GlobalShortcut, HoldsTheKeyInEveryLockStateUntilReleased) {
-  if (!x11_display_ready()) GTEST_SKIP() << "no display";
+  KELVARN_NEED_DISPLAY();
   OtherClient other;
   X11GlobalShortcut shortcut;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [] {}).ok());
@@ -73,7 +73,7 @@ TEST(X11GlobalShortcut, HoldsTheKeyInEveryLockStateUntilReleased) {
 }
 
 TEST(X11GlobalShortcut, AChangedCombinationLetsTheOldOneGo) {
-  if (!x11_display_ready()) GTEST_SKIP() << "no display";
+  KELVARN_NEED_DISPLAY();
   OtherClient other;
   X11GlobalShortcut shortcut;
   ASSERT_TRUE(shortcut.bind("<Control><Alt>v", [] {}).ok());
@@ -82,7 +82,7 @@ TEST(X11GlobalShortcut, AChangedCombinationLetsTheOldOneGo) {
 }
 
 TEST(X11GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedWithAClearText) {
-  if (!x11_display_ready()) GTEST_SKIP() << "no display";
+  KELVARN_NEED_DISPLAY();
   OtherClient other;
   ASSERT_TRUE(other.grab(kCtrlAlt | Mod2Mask, false));  // only one lock state taken
   X11GlobalShortcut shortcut;
@@ -96,7 +96,7 @@ TEST(X11GlobalShortcut, ACombinationAnotherProgramHoldsIsRefusedWithAClearText) 
 }
 
 TEST(X11GlobalShortcut, RefusesWhatIsNoShortcut) {
-  if (!x11_display_ready()) GTEST_SKIP() << "no display";
+  KELVARN_NEED_DISPLAY();
   X11GlobalShortcut shortcut;
   const Result<void> plain = shortcut.bind("v", [] {});
   ASSERT_FALSE(plain.ok());
