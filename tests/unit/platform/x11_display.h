@@ -43,9 +43,7 @@ inline bool tool_installed(const char* name) {
     }                                                                            \
   } while (false)
 
-#define KELVARN_NEED_DISPLAY()                                                            \
-  KELVARN_NEED(::kelvarn::testing::x11_display_ready(), "no X display (DISPLAY unset or " \
-                                                        "unusable)")
+#define KELVARN_NEED_DISPLAY() KELVARN_NEED(::kelvarn::testing::x11_display_ready(), "no X display")
 
 #define KELVARN_NEED_TOOL(name) \
   KELVARN_NEED(::kelvarn::testing::tool_installed(name), name " is not installed")
