@@ -104,6 +104,11 @@ Result<RgbaImage> decode_with_pixbuf(const std::string& mime_type,
   return pixbuf_to_rgba(pixbuf);
 }
 
+bool starts_with(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view prefix) {
+  return bytes.size() >= at + prefix.size() &&
+         std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+}
+
 bool offers(std::span<const std::string> offered, std::string_view name) {
   return std::find(offered.begin(), offered.end(), name) != offered.end();
 }
@@ -113,6 +118,25 @@ bool offers(std::span<const std::string> offered, std::string_view name) {
 bool has_png_signature(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= sizeof kPngSignature &&
          std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
+}
+
+std::optional<ClipboardImageTarget> image_target_of_bytes(std::span<const std::uint8_t> bytes) {
+  using Kind = ClipboardImageKind;
+  if (has_png_signature(bytes)) return ClipboardImageTarget{"image/png", Kind::Png};
+  if (starts_with(bytes, 0, "BM")) return ClipboardImageTarget{"image/bmp", Kind::Bmp};
+  if (starts_with(bytes, 0, "\xFF\xD8\xFF"))
+    return ClipboardImageTarget{"image/jpeg", Kind::Pixbuf};
+  if (starts_with(bytes, 0, "GIF87a") || starts_with(bytes, 0, "GIF89a")) {
+    return ClipboardImageTarget{"image/gif", Kind::Pixbuf};
+  }
+  if (starts_with(bytes, 0, "RIFF") && starts_with(bytes, 8, "WEBP")) {
+    return ClipboardImageTarget{"image/webp", Kind::Pixbuf};
+  }
+  if (starts_with(bytes, 0, std::string_view("II*\0", 4)) ||
+      starts_with(bytes, 0, std::string_view("MM\0*", 4))) {
+    return ClipboardImageTarget{"image/tiff", Kind::Pixbuf};
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> pixbuf_readable_types() {
@@ -157,6 +181,11 @@ Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target
       return pixels_only(decode_bmp_file_rgba8(bytes));
     case ClipboardImageKind::Pixbuf:
       return pixels_only(decode_with_pixbuf(target.name, bytes));
+    case ClipboardImageKind::FromBytes:
+      if (std::optional<ClipboardImageTarget> named = image_target_of_bytes(bytes)) {
+        return decode_clipboard_image(*named, bytes, need);
+      }
+      return make_error("The " + target.name + " entry is not a picture");
   }
   return make_error("The clipboard image kind is unknown");
 }

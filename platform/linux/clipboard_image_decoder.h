@@ -14,12 +14,18 @@
 
 namespace kelvarn {
 
-enum class ClipboardImageKind { Png, Bmp, Pixbuf };
+// FromBytes: a target that does not name the format (a web browser's dragged picture comes as
+// application/octet-stream); the bytes' own signature says which format they are in.
+enum class ClipboardImageKind { Png, Bmp, Pixbuf, FromBytes };
 
 struct ClipboardImageTarget {
   std::string name;  // the X11 target, e.g. "image/png"
   ClipboardImageKind kind = ClipboardImageKind::Png;
 };
+
+// The format the bytes' signature names (PNG, BMP, JPEG, GIF, WebP or TIFF), as the target to
+// decode them as; nullopt when they start like none of these.
+std::optional<ClipboardImageTarget> image_target_of_bytes(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes start with the PNG file signature.
 bool has_png_signature(std::span<const std::uint8_t> bytes);
@@ -33,7 +39,8 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
                                                       std::span<const std::string> readable);
 
 // Decodes the owner's bytes for the target. An entry that is present but not a picture of its
-// kind is a failure: some owners answer an image request with text.
+// kind is a failure: some owners answer an image request with text. A FromBytes target is
+// decoded as what image_target_of_bytes finds, never as what its name says.
 Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target,
                                               std::span<const std::uint8_t> bytes,
                                               PixelNeed need = PixelNeed::Always);

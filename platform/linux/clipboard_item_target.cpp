@@ -28,6 +28,13 @@ constexpr std::array<KnownTarget, 7> kOtherTargets = {{
     {"TEXT", ClipboardItemKind::Latin1Text},
 }};
 
+// What a web browser offers a dragged picture's own bytes under, whatever their format.
+constexpr std::string_view kUnnamedBytes = "application/octet-stream";
+
+bool is_text(ClipboardItemKind kind) {
+  return kind == ClipboardItemKind::Utf8Text || kind == ClipboardItemKind::Latin1Text;
+}
+
 bool is_offered(std::span<const std::string> offered, std::string_view name) {
   return std::find(offered.begin(), offered.end(), name) != offered.end();
 }
@@ -73,6 +80,33 @@ std::optional<ClipboardItemTarget> pick_item_target(std::span<const std::string>
     }
   }
   return std::nullopt;
+}
+
+std::vector<ClipboardItemTarget> pick_drop_targets(std::span<const std::string> offered,
+                                                   std::span<const std::string> readable) {
+  std::vector<ClipboardItemTarget> targets;
+  if (std::optional<ClipboardImageTarget> image = pick_image_target(offered, readable)) {
+    targets.push_back({image->name, ClipboardItemKind::Image, std::move(*image)});
+  }
+  const auto add_known = [&](bool text) {
+    for (const KnownTarget& known : kOtherTargets) {
+      if (is_text(known.kind) == text && is_offered(offered, known.name)) {
+        targets.push_back({std::string(known.name), known.kind, {}});
+      }
+    }
+  };
+  add_known(false);
+  if (is_offered(offered, kUnnamedBytes)) {
+    targets.push_back({std::string(kUnnamedBytes),
+                       ClipboardItemKind::Image,
+                       {std::string(kUnnamedBytes), ClipboardImageKind::FromBytes}});
+  }
+  add_known(true);
+  return targets;
+}
+
+bool may_try_next(const ClipboardItemTarget& target, std::span<const std::uint8_t> bytes) {
+  return target.kind != ClipboardItemKind::Image || !image_target_of_bytes(bytes).has_value();
 }
 
 Result<ClipboardItem> decode_clipboard_item(const ClipboardItemTarget& target,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "platform/clipboard_item.h"
@@ -27,6 +28,18 @@ struct ClipboardItemTarget {
 // offered.
 std::optional<ClipboardItemTarget> pick_item_target(std::span<const std::string> offered,
                                                     std::span<const std::string> readable);
+
+// The targets a drop is read from, best first: an image (as pick_image_target chooses), the file
+// lists, a picture's bytes under a target that does not name their format (a web browser drags a
+// picture as application/octet-stream beside its web address), then the text targets. A drop
+// asks for the next one only while may_try_next allows it.
+std::vector<ClipboardItemTarget> pick_drop_targets(std::span<const std::string> offered,
+                                                   std::span<const std::string> readable);
+
+// Whether a drop may go on to its next target after `target` answered with `bytes` that did not
+// make an item: not once the bytes are a picture, so that a picture that cannot be saved fails
+// with its own reason and never becomes a note of its address.
+bool may_try_next(const ClipboardItemTarget& target, std::span<const std::uint8_t> bytes);
 
 // The owner's bytes for the target as the one item. Text that is not valid UTF-8 keeps its valid
 // parts, with U+FFFD in place of each bad sequence; text with nothing in it is an error.

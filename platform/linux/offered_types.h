@@ -1,8 +1,9 @@
 #pragma once
 
-// The MIME types another program offers its clipboard content in, as the compositor passes them
-// on. The list is the offering program's to make, so it is kept within bounds: only names a
-// MIME type or an X11 target can have, each once, and no more than a clipboard owner needs.
+// The MIME types another program offers its clipboard content or a drag in, as the compositor or
+// the X server passes them on. The list is the offering program's to make, so it is kept within
+// bounds: only names a MIME type or an X11 target can have, each once, and no more than a
+// clipboard owner needs.
 
 #include <cstddef>
 #include <string>

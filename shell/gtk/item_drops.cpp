@@ -10,6 +10,7 @@
 
 #include "platform/glib_ptr.h"
 #include "platform/linux/clipboard_item_target.h"
+#include "platform/linux/offered_types.h"
 #include "shell/gtk/gtk_shell_window.h"
 
 namespace kelvarn::gtk {
@@ -20,10 +21,12 @@ constexpr const char* kNothingToTake = "Only files, images and text can be dropp
 struct DropTarget {
   ItemDropHandlers handlers;
   GtkWidget* web_view = nullptr;
-  // The drop whose data was asked for, until it arrives.
+  // The drop whose data was asked for, until it arrives; its targets best first, and which of
+  // them was asked for.
   GdkDragContext* asked = nullptr;
   DropPosition asked_at;
-  ClipboardItemTarget asked_target;
+  std::vector<ClipboardItemTarget> asked_targets;
+  std::size_t asked_index = 0;
 };
 
 // The engine's own drags (text or elements moved inside the page) start on the web view.
@@ -31,13 +34,25 @@ bool from_page(const DropTarget& target, GdkDragContext* context) {
   return gtk_drag_get_source_widget(context) == target.web_view;
 }
 
-std::optional<ClipboardItemTarget> takeable(GdkDragContext* context) {
-  std::vector<std::string> offered;
+std::vector<ClipboardItemTarget> takeable(GdkDragContext* context) {
+  OfferedTypes offered;
   for (GList* item = gdk_drag_context_list_targets(context); item != nullptr; item = item->next) {
     GCharPtr name(gdk_atom_name(GDK_POINTER_TO_ATOM(item->data)));
-    if (name) offered.emplace_back(name.get());
+    if (name) offered.add(name.get());
   }
-  return pick_item_target(offered, pixbuf_readable_types());
+  return pick_drop_targets(offered.names(), pixbuf_readable_types());
+}
+
+void ask_for(GtkWidget* widget, GdkDragContext* context, const ClipboardItemTarget& wanted,
+             guint time) {
+  const GdkAtom atom = gdk_atom_intern(wanted.name.c_str(), FALSE);
+  // The toolkit hands over only data of the targets in the view's list, which the engine keeps
+  // to its own page targets (images are not among them).
+  GtkTargetList* accepted = gtk_drag_dest_get_target_list(widget);
+  if (accepted != nullptr && !gtk_target_list_find(accepted, atom, nullptr)) {
+    gtk_target_list_add(accepted, atom, 0, 0);
+  }
+  gtk_drag_get_data(widget, context, atom, time);
 }
 
 gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
@@ -45,7 +60,7 @@ gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, g
   auto& target = *static_cast<DropTarget*>(data);
   if (from_page(target, context)) return FALSE;
   g_signal_stop_emission_by_name(widget, "drag-motion");
-  const bool can_take = takeable(context).has_value();
+  const bool can_take = !takeable(context).empty();
   gdk_drag_status(context, can_take ? GDK_ACTION_COPY : static_cast<GdkDragAction>(0), time);
   target.handlers.over(can_take ? std::optional(DropPosition{double(x), double(y)}) : std::nullopt);
   return TRUE;
@@ -64,23 +79,17 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
   if (from_page(target, context)) return FALSE;
   g_signal_stop_emission_by_name(widget, "drag-drop");
   const DropPosition at{double(x), double(y)};
-  std::optional<ClipboardItemTarget> wanted = takeable(context);
-  if (!wanted) {
+  std::vector<ClipboardItemTarget> wanted = takeable(context);
+  if (wanted.empty()) {
     gtk_drag_finish(context, FALSE, FALSE, time);
     target.handlers.dropped(at, make_error(kNothingToTake));
     return TRUE;
   }
   target.asked = context;
   target.asked_at = at;
-  target.asked_target = std::move(*wanted);
-  const GdkAtom atom = gdk_atom_intern(target.asked_target.name.c_str(), FALSE);
-  // The toolkit hands over only data of the targets in the view's list, which the engine keeps
-  // to its own page targets (images are not among them).
-  GtkTargetList* accepted = gtk_drag_dest_get_target_list(widget);
-  if (accepted != nullptr && !gtk_target_list_find(accepted, atom, nullptr)) {
-    gtk_target_list_add(accepted, atom, 0, 0);
-  }
-  gtk_drag_get_data(widget, context, atom, time);
+  target.asked_targets = std::move(wanted);
+  target.asked_index = 0;
+  ask_for(widget, context, target.asked_targets.front(), time);
   return TRUE;
 }
 
@@ -89,14 +98,20 @@ void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectio
   auto& target = *static_cast<DropTarget*>(data);
   if (from_page(target, context) || context != target.asked) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
-  target.asked = nullptr;
   const gint length = selection != nullptr ? gtk_selection_data_get_length(selection) : -1;
+  const std::span<const std::uint8_t> bytes(
+      length > 0 ? gtk_selection_data_get_data(selection) : nullptr,
+      length > 0 ? static_cast<std::size_t>(length) : 0);
+  const ClipboardItemTarget& answered = target.asked_targets[target.asked_index];
   Result<ClipboardItem> item = make_error(kNothingToTake);
-  if (length >= 0) {
-    const std::span<const std::uint8_t> bytes(gtk_selection_data_get_data(selection),
-                                              static_cast<std::size_t>(length));
-    item = decode_clipboard_item(target.asked_target, bytes);
+  if (length >= 0) item = decode_clipboard_item(answered, bytes);
+  if (!item.ok() && may_try_next(answered, bytes) &&
+      target.asked_index + 1 < target.asked_targets.size()) {
+    ++target.asked_index;
+    ask_for(widget, context, target.asked_targets[target.asked_index], time);
+    return;
   }
+  target.asked = nullptr;
   gtk_drag_finish(context, item.ok(), FALSE, time);
   target.handlers.dropped(target.asked_at, std::move(item));
 }
@@ -130,7 +145,7 @@ void take_item_drops(Window& window, ItemDropHandlers handlers) {
   if (!shell_window || !shell_window->web_view()) return;
   GtkWidget* web_view = GTK_WIDGET(shell_window->web_view());
   // One owner for the four handlers: freed with the first one's closure, when the view goes.
-  auto* target = new DropTarget{std::move(handlers), web_view, nullptr, {}, {}};
+  auto* target = new DropTarget{std::move(handlers), web_view, nullptr, {}, {}, 0};
   g_signal_connect_data(web_view, "drag-motion", G_CALLBACK(on_motion), target, free_target,
                         GConnectFlags{});
   g_signal_connect(web_view, "drag-leave", G_CALLBACK(on_leave), target);

@@ -3,7 +3,7 @@
 // from a web page is saved as a PNG from the picture's own bytes (its web address is never
 // fetched); a holster whose folder is missing refuses with a message; and the message of a save
 // can itself be dragged into another program as the saved file. The other program is a small
-// GTK window (tests/e2e/tools/dnd_helper.c).
+// GTK window (tests/e2e/tools/dnd_helper.c), or a real web browser for a page's picture.
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -15,6 +15,7 @@ import { REPO_ROOT } from './lib/paths.mjs';
 import { decode_png } from './lib/png_image.mjs';
 import { element_centre, glide, move_to, press, release } from './lib/pointer.mjs';
 import { sleep, wait_until } from './lib/processes.mjs';
+import { open_picture_page } from './lib/web_browser.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { click, element, focus_window, press_keys } from './lib/user_input.mjs';
 import { find_window, window_geometry, windows_titled } from './lib/x11.mjs';
@@ -45,21 +46,25 @@ const highlighted = (app) =>
 
 // Presses on the other program's window and moves, as a hand does, onto the row; the pointer
 // lingers there so that the panel surely sees it over the row before the release.
-async function drag_onto_row(app, source, id, { before_release = async () => {} } = {}) {
+async function drag_onto_row(app, source, id, options = {}) {
+  await drag_from_onto_row(app, source.centre, id, options);
+  await wait_until(() => source.output().includes('drag-end'), { what: 'the drag to end' });
+}
+
+async function drag_from_onto_row(app, from, id, { before_release = async () => {} } = {}) {
   const to = await element_centre(app, row_selector(id));
-  await move_to(app.display, source.centre.x, source.centre.y);
+  await move_to(app.display, from.x, from.y);
   await sleep(100);
   await press(app.display);
   await sleep(100);
-  await glide(app.display, source.centre, { x: source.centre.x + 30, y: source.centre.y });
-  await glide(app.display, { x: source.centre.x + 30, y: source.centre.y }, to, { steps: 20 });
+  await glide(app.display, from, { x: from.x + 30, y: from.y });
+  await glide(app.display, { x: from.x + 30, y: from.y }, to, { steps: 20 });
   for (const dx of [1, 0, 1, 0]) {
     await sleep(150);
     await move_to(app.display, to.x + dx, to.y);
   }
   await before_release();
   await release(app.display);
-  await wait_until(() => source.output().includes('drag-end'), { what: 'the drag to end' });
 }
 
 runs_test('files and pictures dropped on a holster row go into its folder', async (runs, t) => {
@@ -118,6 +123,27 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
       assert.equal(source.output().match(/^asked (\d+)$/gm)?.join(), 'asked 1', 'only the picture was asked for');
     } finally {
       await source.close();
+    }
+  });
+
+  await t.test("a picture dragged from a web browser is saved from its bytes, never as its address", async () => {
+    const before = new Set(readdirSync(folders.shots));
+    const browser = await open_picture_page(app.display, path.join(runs.dirs.root, 'browser'), SHOT_FILE);
+    try {
+      await drag_from_onto_row(app, browser.on_picture, 'h1');
+      const [name] = await wait_until(() => {
+        const added = readdirSync(folders.shots).filter((n) => !before.has(n));
+        return added.length > 0 ? added : null;
+      }, { what: 'the picture in the folder' });
+      await view_when(app, (view) => view.flash === `Saved ${name} to Shots`, 'the message');
+      assert.match(name, SCREENSHOT, 'a picture, not a note of its address');
+      const saved = decode_png(readFileSync(path.join(folders.shots, name)));
+      const offered = decode_png(readFileSync(SHOT_FILE));
+      assert.deepEqual([saved.width, saved.height], [offered.width, offered.height]);
+      assert.ok(saved.pixels.equals(offered.pixels), 'the same pixels');
+      assert.deepEqual(readdirSync(folders.shots).filter((n) => !before.has(n)), [name], 'nothing else was saved');
+    } finally {
+      await browser.close();
     }
   });
 

@@ -227,5 +227,70 @@ TEST(DecodeClipboardImage, PixbufRefusesHostileBytes) {
   }
 }
 
+// Bytes under a target that does not name their format are decoded as what they start like,
+// whatever the target's name says; bytes that start like no picture are refused.
+TEST(DecodeClipboardImage, UnnamedBytesAreReadAsWhatTheirSignatureSays) {
+  const ClipboardImageTarget unnamed{"application/octet-stream", ClipboardImageKind::FromBytes};
+  int decoded = 0;
+  for (const char* format : {"png", "jpeg", "bmp", "tiff"}) {
+    const std::vector<std::uint8_t> bytes = saved_by_pixbuf(format, false);
+    if (bytes.empty()) continue;  // this machine's GdkPixbuf cannot write it
+    ASSERT_TRUE(image_target_of_bytes(bytes).has_value()) << format;
+    Result<ClipboardImage> image = decode_clipboard_image(unnamed, bytes);
+    ASSERT_TRUE(image.ok()) << format << ": " << image.error();
+    EXPECT_EQ(image->width, 3u) << format;
+    EXPECT_EQ(image->height, 2u) << format;
+    ++decoded;
+  }
+  EXPECT_GE(decoded, 2);
+
+  const std::vector<std::uint8_t> png = saved_by_pixbuf("png", true);
+  const Result<ClipboardImage> from_png = decode_clipboard_image(unnamed, png);
+  const Result<ClipboardImage> as_png =
+      decode_clipboard_image({"image/png", ClipboardImageKind::Png}, png);
+  ASSERT_TRUE(from_png.ok() && as_png.ok());
+  EXPECT_EQ(from_png->pixels, as_png->pixels);
+
+  std::vector<std::uint8_t> cut = png;
+  cut.resize(cut.size() / 2);
+  for (const std::vector<std::uint8_t>& bytes :
+       {bytes_of("https://pictures.invalid/cat.png"), std::vector<std::uint8_t>{}, bytes_of("BM"),
+        bytes_of("GIF89a"), bytes_of("RIFF\x10\0\0\0WEBP"), cut}) {
+    EXPECT_FALSE(decode_clipboard_image(unnamed, bytes).ok()) << bytes.size() << " bytes";
+  }
+  EXPECT_EQ(decode_clipboard_image(unnamed, bytes_of("<html>")).error(),
+            "The application/octet-stream entry is not a picture");
+}
+
+TEST(ImageTargetOfBytes, NamesTheFormatFromTheSignatureOnly) {
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> name;
+    ClipboardImageKind kind;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\x89PNG\r\n\x1A\nrest", 12), "image/png", ClipboardImageKind::Png},
+      {"BM rest", "image/bmp", ClipboardImageKind::Bmp},
+      {"\xFF\xD8\xFF\xE0", "image/jpeg", ClipboardImageKind::Pixbuf},
+      {"GIF87a", "image/gif", ClipboardImageKind::Pixbuf},
+      {"RIFF1234WEBPVP8 ", "image/webp", ClipboardImageKind::Pixbuf},
+      {std::string("II*\0", 4), "image/tiff", ClipboardImageKind::Pixbuf},
+      {std::string("MM\0*", 4), "image/tiff", ClipboardImageKind::Pixbuf},
+      {std::string("\x89PNG\r\n\x1A", 7), std::nullopt, {}},
+      {"RIFF1234WAVE", std::nullopt, {}},
+      {"GIF90a", std::nullopt, {}},
+      {"B", std::nullopt, {}},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", std::nullopt, {}},
+      {"", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ClipboardImageTarget> target = image_target_of_bytes(bytes_of(c.bytes));
+    ASSERT_EQ(target.has_value(), c.name.has_value()) << c.bytes;
+    if (!target) continue;
+    EXPECT_EQ(target->name, *c.name);
+    EXPECT_EQ(target->kind, c.kind) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kelvarn

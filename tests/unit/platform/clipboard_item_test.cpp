@@ -43,6 +43,68 @@ TEST(PickItemTarget, PrefersAnImageThenFilesThenText) {
   }
 }
 
+// A drop's targets best first. A web browser drags a picture as its bytes under
+// application/octet-stream beside its address as text; those bytes come before any text.
+TEST(PickDropTargets, ImagesThenFileListsThenUnnamedBytesThenText) {
+  const std::vector<std::string> readable = {"image/png", "image/jpeg"};
+  const std::vector<std::string> browser_picture = {"text/x-moz-url",
+                                                    "UTF8_STRING",
+                                                    "STRING",
+                                                    "TEXT",
+                                                    "text/plain",
+                                                    "XdndDirectSave0",
+                                                    "application/octet-stream",
+                                                    "chromium/x-renderer-taint",
+                                                    "text/html",
+                                                    "chromium/x-drag-id"};
+  struct Case {
+    std::vector<std::string> offered;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {browser_picture,
+       {"application/octet-stream", "UTF8_STRING", "text/plain", "STRING", "TEXT"}},
+      {{"text/uri-list", "image/png", "application/octet-stream", "text/plain"},
+       {"image/png", "text/uri-list", "application/octet-stream", "text/plain"}},
+      {{"application/octet-stream", "x-special/gnome-copied-files", "text/uri-list"},
+       {"x-special/gnome-copied-files", "text/uri-list", "application/octet-stream"}},
+      {{"application/octet-stream"}, {"application/octet-stream"}},
+      {{"text/html", "UTF8_STRING"}, {"UTF8_STRING"}},
+      {{"TARGETS", "chromium/x-renderer-taint", "application/x-private"}, {}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (const ClipboardItemTarget& target : pick_drop_targets(c.offered, readable)) {
+      names.push_back(target.name);
+    }
+    EXPECT_EQ(names, c.expected) << c.offered.size() << " offered";
+  }
+  const std::vector<ClipboardItemTarget> picked = pick_drop_targets(browser_picture, readable);
+  ASSERT_FALSE(picked.empty());
+  EXPECT_EQ(picked[0].kind, ClipboardItemKind::Image);
+  EXPECT_EQ(picked[0].image.kind, ClipboardImageKind::FromBytes);
+}
+
+// Past a target that held nothing of its kind a drop goes on; past a picture that did not decode
+// it stops, so that the picture's address is never what is saved.
+TEST(MayTryNext, NeverPastBytesThatArePictures) {
+  const ClipboardItemTarget unnamed{"application/octet-stream",
+                                    ClipboardItemKind::Image,
+                                    {"application/octet-stream", ClipboardImageKind::FromBytes}};
+  const ClipboardItemTarget png{
+      "image/png", ClipboardItemKind::Image, {"image/png", ClipboardImageKind::Png}};
+  const ClipboardItemTarget uris{"text/uri-list", ClipboardItemKind::UriList, {}};
+  const std::string damaged_png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  EXPECT_TRUE(may_try_next(unnamed, bytes_of("not a picture")));
+  EXPECT_TRUE(may_try_next(unnamed, bytes_of("")));
+  EXPECT_TRUE(may_try_next(png, bytes_of("text answered for a PNG")));
+  EXPECT_TRUE(may_try_next(uris, bytes_of("https://pictures.invalid/cat.png\r\n")));
+  EXPECT_FALSE(may_try_next(unnamed, bytes_of(damaged_png)));
+  EXPECT_FALSE(may_try_next(png, bytes_of(damaged_png)));
+  EXPECT_FALSE(may_try_next(unnamed, bytes_of("GIF89a\xFF\xFF\xFF\xFF")));
+}
+
 std::vector<std::string> paths_of(const Result<ClipboardFiles>& files) {
   return files ? files->paths : std::vector<std::string>{"error: " + files.error()};
 }
