@@ -1,9 +1,10 @@
 // The keyboard and the text fields as a user meets them, with real X key and pointer events:
 // Ctrl+V with Caps Lock on, the save dialog kept modal against a click beside it and a second
 // Ctrl+V, text typed into fields kept when the window closes, the undo of a deletion, the
-// dialog's name field at the largest text size, and the focus ring after a pointer click.
+// dialog's name field at the largest text size, the dialog's keys with the focus on the page
+// itself, and the focus ring after a pointer click.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 import { Clipboard } from './lib/clipboard.mjs';
@@ -130,6 +131,20 @@ runs_test('Escape on a dialog button cancels it', async (runs) => {
   assert.match(await app.script('return document.activeElement.className'), /save-dialog-cancel/);
   await press_keys(app.display, 'Escape');
   await view_when(app, (v) => v.dialog === null, 'the dialog to close on Escape');
+});
+
+runs_test('Escape with the focus on the page itself cancels the dialog', async (runs) => {
+  const folder = seed(runs, { scratchpad: 'a note' });
+  const app = await runs.start();
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await click(await element(app, '.scratchpad-save'));
+  await view_when(app, (v) => v.dialog?.focused, 'the note dialog');
+  await focus_window(app.display, await find_window(app.display));
+  // The name field lets the focus go, and nothing in the card takes it.
+  assert.equal(await app.script('document.activeElement.blur(); return document.activeElement === document.body'), true);
+  await press_keys(app.display, 'Escape');
+  await view_when(app, (v) => v.dialog === null, 'the dialog to close on Escape');
+  assert.deepEqual(readdirSync(folder), [], 'nothing was saved');
 });
 
 // Focus moved from the keyboard after a pointer click still shows its ring: the click that opened

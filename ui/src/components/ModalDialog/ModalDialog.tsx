@@ -17,7 +17,8 @@ export interface ModalDialogProps {
 }
 
 // The frame every modal card shares: the dimmed overlay, the card with its heading and target,
-// and the rule that the focus never leaves the card.
+// and the rules that the focus never leaves the card and that the card's keys work wherever the
+// focus is while it is open.
 export function ModalDialog({
   titleId,
   title,
@@ -30,6 +31,7 @@ export function ModalDialog({
 }: ModalDialogProps) {
   const latestRefocus = useRef(refocus);
   latestRefocus.current = refocus;
+  const overlayRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const onFocusIn = (event: FocusEvent) => {
       const card = cardRef.current;
@@ -41,13 +43,36 @@ export function ModalDialog({
     return () => document.removeEventListener('focusin', onFocusIn);
   }, [cardRef]);
 
+  // A key pressed with the focus outside the overlay (on the page itself, once the card's field
+  // lost it) is the card's all the same: the focus goes back into the card and the key is handed
+  // on there, before the window's shortcuts can see it. What the key then types goes to the
+  // field that has the focus.
+  useEffect(() => {
+    const onKeyOutside = (event: KeyboardEvent) => {
+      const overlay = overlayRef.current;
+      if (!overlay || (event.target instanceof Node && overlay.contains(event.target))) return;
+      event.stopPropagation();
+      latestRefocus.current();
+      const focused = document.activeElement;
+      const to = focused instanceof HTMLElement && overlay.contains(focused) ? focused : overlay;
+      if (!to.dispatchEvent(new KeyboardEvent('keydown', event))) event.preventDefault();
+    };
+    window.addEventListener('keydown', onKeyOutside, true);
+    return () => window.removeEventListener('keydown', onKeyOutside, true);
+  }, []);
+
   // A press beside the card must not take the focus out of it.
   const onOverlayDown = (event: JSX.TargetedMouseEvent<HTMLDivElement>) => {
     if (event.target === event.currentTarget) event.preventDefault();
   };
 
   return (
-    <div class="save-dialog-overlay" onMouseDown={onOverlayDown} onKeyDown={onKeyDown}>
+    <div
+      ref={overlayRef}
+      class="save-dialog-overlay"
+      onMouseDown={onOverlayDown}
+      onKeyDown={onKeyDown}
+    >
       <div
         ref={cardRef}
         class={cardClass === undefined ? 'save-dialog' : `save-dialog ${cardClass}`}

@@ -165,6 +165,44 @@ describe('SaveDialog', () => {
       expect(onConfirm).not.toHaveBeenCalled();
     });
 
+    describe('with the focus on the page itself', () => {
+      const onPage = () => {
+        (document.activeElement as HTMLElement).blur();
+        expect(document.activeElement).toBe(document.body);
+      };
+
+      it('cancels with Escape, unseen by the window', () => {
+        const { onCancel, onConfirm } = renderDialog();
+        onPage();
+        const seen = vi.fn();
+        window.addEventListener('keydown', seen);
+        try {
+          expect(fireEvent.keyDown(document.body, { key: 'Escape' })).toBe(false);
+        } finally {
+          window.removeEventListener('keydown', seen);
+        }
+        expect(onCancel).toHaveBeenCalledTimes(1);
+        expect(onConfirm).not.toHaveBeenCalled();
+        expect(seen).not.toHaveBeenCalled();
+      });
+
+      it('saves with Enter and takes the focus back with Tab', () => {
+        const { input, onConfirm } = renderDialog();
+        onPage();
+        expect(fireEvent.keyDown(document.body, { key: 'Tab' })).toBe(false);
+        expect(input.closest('.save-dialog')!.contains(document.activeElement)).toBe(true);
+        onPage();
+        fireEvent.keyDown(document.body, { key: 'Enter' });
+        expect(onConfirm).toHaveBeenCalledTimes(1);
+      });
+
+      it('leaves a key in the card to the card alone', () => {
+        const { input, onCancel } = renderDialog();
+        fireEvent.keyDown(input, { key: 'Escape' });
+        expect(onCancel).toHaveBeenCalledTimes(1);
+      });
+    });
+
     it('keeps the focus when the backdrop is pressed, and takes it back from outside', () => {
       const { container, input } = renderDialog();
       const overlay = container.querySelector('.save-dialog-overlay')!;
