@@ -1,5 +1,6 @@
 // Undo and redo with real key presses: in the scratchpad's editor, whose history outlives leaving
-// it, and in a task field; and a 1 MB text pasted into the scratchpad with the real clipboard.
+// it and whose steps are those of a text area, and in a task field; and a 1 MB text pasted into
+// the scratchpad with the real clipboard.
 import assert from 'node:assert/strict';
 import { Clipboard } from './lib/clipboard.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
@@ -29,6 +30,14 @@ async function enter(app, window_id, selector) {
 }
 
 const pad_is = (app, text, what) => view_when(app, (view) => view.scratchpad === text, what);
+// Ctrl+Z once for each [text, what]: the scratchpad then shows that text.
+async function undoes(app, ...steps) {
+  for (const [text, what] of steps) {
+    await press_keys(app.display, 'ctrl+z');
+    await pad_is(app, text, what);
+  }
+}
+
 const saved_pad = (runs, text, what) => saved_app_data(runs.dirs, (data) => data.scratchpad === text, what);
 
 runs_test('the scratchpad undoes a slip after it was left and entered again, and redoes it', async (runs) => {
@@ -67,6 +76,34 @@ runs_test('the scratchpad undoes a slip after it was left and entered again, and
   const view = await read_view(app);
   assert.deepEqual(view.tasks.map((task) => task.text), ['buy milk']);
   assert.equal(view.dialog, null);
+});
+
+runs_test('in the scratchpad a quick deletion and a paste are each their own undo step', async (runs) => {
+  const { app, window_id } = await started(runs);
+  const clipboard = new Clipboard(app.display);
+  try {
+    await clipboard.hold_text('42/43');
+    await enter(app, window_id, SCRATCHPAD);
+    // The slip follows the typing at once, as a hand's does.
+    await type_text(app.display, 'call Ana now');
+    await press_keys(app.display, 'ctrl+BackSpace');
+    await pad_is(app, 'call Ana ', 'the last word deleted');
+    await undoes(app, ['call Ana now', 'only the deletion undone']);
+
+    await press_keys(app.display, 'ctrl+a');
+    await type_text(app.display, 'id ');
+    await press_keys(app.display, 'ctrl+v');
+    await type_text(app.display, ' ok');
+    await pad_is(app, 'id 42/43 ok', 'the typing round the paste');
+    await undoes(
+      app,
+      ['id 42/43', 'the typing after the paste undone'],
+      ['id ', 'the paste undone'],
+      ['call Ana now', 'the typing over all of it undone'],
+    );
+  } finally {
+    await clipboard.clear();
+  }
 });
 
 runs_test('a task field undoes and redoes typing, and brings back a text once it was added', async (runs) => {

@@ -173,6 +173,43 @@ describe('Scratchpad undo and redo', () => {
     expect(onTextChange).toHaveBeenLastCalledWith('x');
   });
 
+  // Each edit follows the one before at once, well within the time that joins typing into one
+  // step; what each Ctrl+Z leaves is listed in turn.
+  type Edit = (area: HTMLElement, editor: EditorView) => void;
+  const typed = (text: string): Edit => (_area, editor) => {
+    for (const char of text) {
+      const at = editor.state.selection.main;
+      typeAt(editor, at.from, at.to, char);
+    }
+  };
+  const pasted = (text: string): Edit => (_area, editor) => {
+    const at = editor.state.selection.main;
+    editor.dispatch({
+      changes: { from: at.from, to: at.to, insert: text },
+      selection: { anchor: at.from + text.length },
+      userEvent: 'input.paste',
+    });
+  };
+  const pressed = (init: KeyboardEventInit): Edit => (area) => key(area, init);
+  const ctrlBackspace = pressed({ key: 'Backspace', keyCode: 8 });
+  const backspace = pressed({ key: 'Backspace', keyCode: 8, ctrlKey: false });
+  const selectAll = pressed({ key: 'a', keyCode: 65 });
+  it.each<[string, Edit[], string[]]>([
+    ['a word deleted right after typing', [typed('call Ana now'), ctrlBackspace], ['call Ana now', '']],
+    ['deletions in a row', [typed('abc'), backspace, backspace], ['abc', '']],
+    ['a paste between typing', [typed('id '), pasted('42/43'), typed(' ok')], ['id 42/43', 'id ', '']],
+    ['typing over everything selected', [typed('a note'), selectAll, typed('x')], ['a note', '']],
+    ['typing after a deletion', [typed('ab'), backspace, typed('c')], ['a', 'ab', '']],
+  ])('undoes %s step by step, as a text area does', (_what, edits, afterEachUndo) => {
+    const { area, editor } = renderPad('');
+    area.focus();
+    for (const edit of edits) edit(area, editor);
+    for (const expected of afterEachUndo) {
+      key(area, { key: 'z', keyCode: 90 });
+      expect(editor.state.doc.toString()).toBe(expected);
+    }
+  });
+
   it('keeps its history when the field is left, entered again, and the window draws anew', () => {
     const { area, editor, props, rerender } = renderPad('');
     const other = document.body.appendChild(document.createElement('input'));

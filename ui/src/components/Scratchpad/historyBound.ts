@@ -2,15 +2,19 @@ import { history, historyField } from '@codemirror/commands';
 import { EditorState } from '@codemirror/state';
 import type { Extension, Transaction } from '@codemirror/state';
 import type { EditorView } from '@codemirror/view';
+import { joinsSameKind, lastEditKind } from './historySteps';
 
-// The scratchpad's undo history keeps the last MAX_STEPS steps or MAX_HISTORY_CHARS characters
-// of recorded text, whichever is less.
+// The scratchpad's undo history, its steps made as in a text area, keeps the last MAX_STEPS steps
+// or MAX_HISTORY_CHARS characters of recorded text, whichever is less.
 export const MAX_STEPS = 1000;
 export const MAX_HISTORY_CHARS = 8 * 1024 * 1024;
 
 // The history trims a branch back to minDepth + 1 steps once it holds minDepth + 20.
 const TRIM_SLACK = 20;
-export const boundedHistory: Extension = history({ minDepth: MAX_STEPS - TRIM_SLACK });
+export const boundedHistory: Extension = [
+  history({ minDepth: MAX_STEPS - TRIM_SLACK, joinToEvent: joinsSameKind }),
+  lastEditKind,
+];
 
 // The stored form of a change set: a number keeps that many characters, [n] deletes n, and
 // [n, ...lines] replaces n with the lines.
