@@ -28,4 +28,4 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window_icon.cpp)
 target_link_libraries(kelvarn_shell_gtk
   PUBLIC kelvarn_shell_core kelvarn_shell_plugins
-  PRIVATE kelvarn_clipboard_decode PkgConfig::WEBKITGTK)
+  PRIVATE kelvarn_clipboard_decode kelvarn_delayed_call PkgConfig::WEBKITGTK)

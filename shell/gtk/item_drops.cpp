@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/glib_ptr.h"
 #include "platform/linux/clipboard_item_target.h"
 #include "platform/linux/offered_types.h"
+#include "shell/delayed_call.h"
 #include "shell/gtk/gtk_shell_window.h"
 
 namespace kelvarn::gtk {
@@ -27,6 +29,9 @@ struct DropTarget {
   DropPosition asked_at;
   std::vector<ClipboardItemTarget> asked_targets;
   std::size_t asked_index = 0;
+  // Asks for the next target once the answer before has been let go: asked from within its
+  // handler, the toolkit would make and keep a window for each request still open.
+  std::unique_ptr<DelayedCall> ask_next = make_delayed_call();
 };
 
 // The engine's own drags (text or elements moved inside the page) start on the web view.
@@ -85,6 +90,7 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
     target.handlers.dropped(at, make_error(kNothingToTake));
     return TRUE;
   }
+  target.ask_next->cancel();
   target.asked = context;
   target.asked_at = at;
   target.asked_targets = std::move(wanted);
@@ -108,7 +114,11 @@ void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectio
   if (!item.ok() && may_try_next(answered, bytes) &&
       target.asked_index + 1 < target.asked_targets.size()) {
     ++target.asked_index;
-    ask_for(widget, context, target.asked_targets[target.asked_index], time);
+    // Held until the request is made: the drag may end meanwhile.
+    std::shared_ptr<GdkDragContext> held(GDK_DRAG_CONTEXT(g_object_ref(context)), g_object_unref);
+    target.ask_next->start(std::chrono::milliseconds(0), [&target, widget, held, time] {
+      ask_for(widget, held.get(), target.asked_targets[target.asked_index], time);
+    });
     return;
   }
   target.asked = nullptr;
@@ -145,7 +155,9 @@ void take_item_drops(Window& window, ItemDropHandlers handlers) {
   if (!shell_window || !shell_window->web_view()) return;
   GtkWidget* web_view = GTK_WIDGET(shell_window->web_view());
   // One owner for the four handlers: freed with the first one's closure, when the view goes.
-  auto* target = new DropTarget{std::move(handlers), web_view, nullptr, {}, {}, 0};
+  auto* target = new DropTarget;
+  target->handlers = std::move(handlers);
+  target->web_view = web_view;
   g_signal_connect_data(web_view, "drag-motion", G_CALLBACK(on_motion), target, free_target,
                         GConnectFlags{});
   g_signal_connect(web_view, "drag-leave", G_CALLBACK(on_leave), target);

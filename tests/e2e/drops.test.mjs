@@ -147,6 +147,45 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
     }
   });
 
+  await t.test('unnamed bytes that are no picture give way to the text beside them', async () => {
+    const before = new Set(readdirSync(folders.shots));
+    const source = await drag_source(
+      app.display,
+      ['application/octet-stream', Buffer.from('<html>no picture</html>')],
+      ['text/plain', Buffer.from('a dropped line')],
+    );
+    try {
+      await drag_onto_row(app, source, 'h1');
+      const [name] = await wait_until(() => {
+        const added = readdirSync(folders.shots).filter((n) => !before.has(n));
+        return added.length > 0 ? added : null;
+      }, { what: 'the note in the folder' });
+      assert.match(name, /^note-.*\.txt$/);
+      assert.equal(readFileSync(path.join(folders.shots, name), 'utf8'), 'a dropped line');
+      assert.deepEqual(source.output().match(/^asked (\d+)$/gm), ['asked 0', 'asked 1']);
+    } finally {
+      await source.close();
+    }
+  });
+
+  await t.test('a picture that cannot be read is refused, never saved as the text beside it', async () => {
+    const before = readdirSync(folders.shots);
+    const damaged = readFileSync(SHOT_FILE).subarray(0, 60);
+    const source = await drag_source(
+      app.display,
+      ['application/octet-stream', damaged],
+      ['text/plain', Buffer.from('https://pictures.invalid/cat.png')],
+    );
+    try {
+      await drag_onto_row(app, source, 'h1');
+      await view_when(app, (view) => view.flash?.startsWith('Error: '), 'the refusal');
+      assert.deepEqual(readdirSync(folders.shots), before);
+      assert.deepEqual(source.output().match(/^asked (\d+)$/gm), ['asked 0'], 'the address was not asked for');
+    } finally {
+      await source.close();
+    }
+  });
+
   await t.test('a holster whose folder is missing refuses the drop', async () => {
     const list = `${file_uri(path.join(source_dir, 'notes.txt'))}\r\n`;
     const source = await drag_source(app.display, ['text/uri-list', Buffer.from(list)]);
