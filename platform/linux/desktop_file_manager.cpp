@@ -1,12 +1,14 @@
 #include "platform/linux/desktop_file_manager.h"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/glib_ptr.h"
 #include "platform/linux/folder_uri.h"
+#include "platform/path_probe.h"
 
 namespace kelvarn {
 namespace {
@@ -37,24 +39,43 @@ Result<void> spawn_xdg_open(const std::string& uri) {
   return success();
 }
 
+bool has_parent_step(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // xdg-open, and many a folder handler, open a file they are given with the file's own program:
 // only a folder, or a path that is not there at all (the handler then shows its own message), may
-// be handed over.
-Result<void> check_folder_argument(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-    return make_error("The path names a file, not a folder");
+// be handed over. The path is resolved on disk once, and the resolved path is both the one examined
+// and the one handed over: "link/../x" examined as given follows the link, while its URI would be
+// cleaned as text to name another "x".
+Result<std::string> folder_argument(const std::string& path) {
+  Result<std::string> resolved = canonical_path(path);
+  if (resolved) {
+    // Taken as itself: a link put there since the path was resolved is refused too.
+    Result<PathEntry> entry = examine_path(*resolved);
+    if (!entry || entry->kind != PathKind::Folder) {
+      return make_error("The path names a file, not a folder");
+    }
+    return resolved;
   }
-  return success();
+  // Nothing there to resolve: a ".." in it would be cleaned away as text, so it is refused.
+  if (has_parent_step(path)) return make_error("The folder is not there");
+  return path;
 }
 
 }  // namespace
 
 Result<void> DesktopFileManager::open_folder(const std::string& path) {
-  Result<std::string> uri = folder_uri(path);
+  Result<std::string> folder = folder_argument(path);
+  if (!folder) return make_error(folder.error());
+  Result<std::string> uri = folder_uri(*folder);
   if (!uri) return make_error(uri.error());
-  Result<void> allowed = check_folder_argument(path);
-  if (!allowed) return allowed;
   Result<void> handler = launch_folder_handler(*uri);
   if (handler) return handler;
   Result<void> fallback = spawn_xdg_open(*uri);

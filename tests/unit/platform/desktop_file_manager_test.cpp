@@ -91,10 +91,39 @@ TEST(DesktopFileManager, RefusesAnythingButAFolder) {
   fs::remove_all(folder);
 }
 
-// A folder, a link to one and a path that is not there (the handler shows its own message) are
-// handed over as file:// URIs.
+// A link into another folder, then "..": on disk the ".." leaves the link's target, as text it
+// would leave the link. The handler must get what the system reaches, and never a file.
+TEST(DesktopFileManager, AParentStepAfterALinkCannotReachAFile) {
+  const fs::path root = fs::canonical(make_temp_folder("kelvarn-open"));
+  fs::create_directories(root / "holster");
+  fs::create_directories(root / "elsewhere" / "inner");
+  fs::create_directory(root / "elsewhere" / "evil.sh");
+  for (const char* name : {"evil.sh", "payload.sh"}) {
+    std::ofstream(root / "holster" / name) << "#!/bin/sh\n";
+  }
+  fs::create_directory_symlink(root / "elsewhere" / "inner", root / "holster" / "dirlink");
+  const fs::path through_link = root / "holster" / "dirlink" / "..";
+
+  DesktopFileManager manager;
+  // Not there on disk (elsewhere/payload.sh, holster/gone), but files once cleaned as text.
+  for (const fs::path& path :
+       {through_link / "payload.sh", root / "holster" / "gone" / ".." / "evil.sh"}) {
+    Result<void> opened = manager.open_folder(path.string());
+    ASSERT_FALSE(opened.ok()) << path;
+    EXPECT_EQ(opened.error(), "The folder is not there") << path;
+  }
+  // A folder on disk (elsewhere/evil.sh), a file as text (holster/evil.sh).
+  const std::size_t before = opened_lines();
+  ASSERT_TRUE(manager.open_folder((through_link / "evil.sh").string()).ok());
+  EXPECT_EQ(next_opened_line(before), "file://" + (root / "elsewhere" / "evil.sh").string());
+  EXPECT_EQ(read_file(DesktopStandIn::log()).find("holster"), std::string::npos);
+  fs::remove_all(root);
+}
+
+// A folder, a link to one (as the folder it leads to) and a path that is not there (the handler
+// shows its own message) are handed over as file:// URIs.
 TEST(DesktopFileManager, HandsOverFoldersAndMissingPaths) {
-  const fs::path folder = make_temp_folder("kelvarn-open");
+  const fs::path folder = fs::canonical(make_temp_folder("kelvarn-open"));
   fs::create_directory(folder / "with space");
   fs::create_directory_symlink(folder / "with space", folder / "link");
   struct Case {
@@ -103,8 +132,9 @@ TEST(DesktopFileManager, HandsOverFoldersAndMissingPaths) {
   };
   DesktopFileManager manager;
   for (const Case& c : {Case{folder / "with space", "file://" + folder.string() + "/with%20space"},
-                        Case{folder / "link", "file://" + folder.string() + "/link"},
-                        Case{folder / "gone", "file://" + folder.string() + "/gone"}}) {
+                        Case{folder / "link", "file://" + folder.string() + "/with%20space"},
+                        Case{folder / "gone", "file://" + folder.string() + "/gone"},
+                        Case{folder / "." / "gone", "file://" + folder.string() + "/gone"}}) {
     const std::size_t before = opened_lines();
     Result<void> opened = manager.open_folder(c.path.string());
     ASSERT_TRUE(opened.ok()) << c.path << ": " << opened.error();
