@@ -108,6 +108,7 @@ AccessList make_access_list() {
                  AccessGrant{true, {"main"}});
     }
   }
+  list.grant_program_commands(AccessGrant{true, {"main"}});
   return list;
 }
 

@@ -25,7 +25,8 @@ std::optional<int> answer_info_request(InfoRequest request);
 
 WindowConfig make_main_window_config();
 
-// Every plug-in operation that the page of `main` may invoke.
+// Every plug-in operation that the page of `main` may invoke, and the program's commands for that
+// page alone.
 AccessList make_access_list();
 
 // A square of the accent colour: the window's icon.

@@ -3,6 +3,19 @@
 #include <utility>
 
 namespace kelvarn {
+namespace {
+
+bool any_grant_allows(const std::vector<AccessGrant>& grants, const CallOrigin& origin) {
+  for (const AccessGrant& grant : grants) {
+    if (grant.local_pages_only && !origin.local_page) continue;
+    for (const std::string& pattern : grant.window_patterns) {
+      if (glob_match(pattern, origin.window_label)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void AccessList::grant(std::string operation, AccessGrant grant) {
   grants_[std::move(operation)].push_back(std::move(grant));
@@ -10,14 +23,15 @@ void AccessList::grant(std::string operation, AccessGrant grant) {
 
 bool AccessList::allows(std::string_view operation, const CallOrigin& origin) const {
   const auto found = grants_.find(operation);
-  if (found == grants_.end()) return false;
-  for (const AccessGrant& grant : found->second) {
-    if (grant.local_pages_only && !origin.local_page) continue;
-    for (const std::string& pattern : grant.window_patterns) {
-      if (glob_match(pattern, origin.window_label)) return true;
-    }
-  }
-  return false;
+  return found != grants_.end() && any_grant_allows(found->second, origin);
+}
+
+void AccessList::grant_program_commands(AccessGrant grant) {
+  program_command_grants_.push_back(std::move(grant));
+}
+
+bool AccessList::allows_program_commands(const CallOrigin& origin) const {
+  return any_grant_allows(program_command_grants_, origin);
 }
 
 std::vector<std::string> AccessList::operations() const {

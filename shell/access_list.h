@@ -1,6 +1,7 @@
 #pragma once
 
-// Which plug-in operations ("plugin:<name>|<operation>") a page may invoke, from which window.
+// Which plug-in operations ("plugin:<name>|<operation>") a page may invoke, from which window, and
+// from where the program's own commands (bare names) may be called.
 
 #include <map>
 #include <string>
@@ -28,11 +29,16 @@ class AccessList {
   // Names are compared exactly, letter case included; an unknown name is refused.
   bool allows(std::string_view operation, const CallOrigin& origin) const;
 
+  // One grant for all of the program's commands; without one, none may be called.
+  void grant_program_commands(AccessGrant grant);
+  bool allows_program_commands(const CallOrigin& origin) const;
+
   std::size_t size() const { return grants_.size(); }
   std::vector<std::string> operations() const;
 
  private:
   std::map<std::string, std::vector<AccessGrant>, std::less<>> grants_;
+  std::vector<AccessGrant> program_command_grants_;
 };
 
 bool glob_match(std::string_view pattern, std::string_view text);

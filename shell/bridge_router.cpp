@@ -16,6 +16,10 @@ std::string window_label(const Invocation& invocation) {
   return invocation.window ? invocation.window->label() : std::string();
 }
 
+void refuse(Invocation invocation) {
+  invocation.responder.reject("Command " + invocation.command + " not allowed by ACL");
+}
+
 }  // namespace
 
 bool split_plugin_call(std::string_view command, PluginCall& call) {
@@ -37,10 +41,11 @@ void BridgeRouter::route(Invocation invocation, bool local_page) const {
   // Nothing thrown below may reach the toolkit's callback that delivered the call.
   Responder responder = invocation.responder;
   try {
+    const CallOrigin origin{window_label(invocation), local_page};
     if (invocation.command.starts_with(kPluginPrefix)) {
-      route_plugin(std::move(invocation), local_page);
+      route_plugin(std::move(invocation), origin);
     } else {
-      route_command(std::move(invocation));
+      route_command(std::move(invocation), origin);
     }
   } catch (const std::exception& error) {
     responder.reject(std::string("Internal error: ") + error.what());
@@ -49,12 +54,8 @@ void BridgeRouter::route(Invocation invocation, bool local_page) const {
   }
 }
 
-void BridgeRouter::route_plugin(Invocation invocation, bool local_page) const {
-  const CallOrigin origin{window_label(invocation), local_page};
-  if (!access_list_.allows(invocation.command, origin)) {
-    invocation.responder.reject("Command " + invocation.command + " not allowed by ACL");
-    return;
-  }
+void BridgeRouter::route_plugin(Invocation invocation, const CallOrigin& origin) const {
+  if (!access_list_.allows(invocation.command, origin)) return refuse(std::move(invocation));
   PluginCall call;
   Plugin* plugin = split_plugin_call(invocation.command, call) ? find_plugin(call.plugin) : nullptr;
   if (!plugin) {
@@ -66,7 +67,8 @@ void BridgeRouter::route_plugin(Invocation invocation, bool local_page) const {
   plugin->invoke(operation, std::move(invocation));
 }
 
-void BridgeRouter::route_command(Invocation invocation) const {
+void BridgeRouter::route_command(Invocation invocation, const CallOrigin& origin) const {
+  if (!access_list_.allows_program_commands(origin)) return refuse(std::move(invocation));
   if (command_handler_ && command_handler_(invocation)) return;
   invocation.responder.reject("Command " + invocation.command + " not found");
 }

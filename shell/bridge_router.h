@@ -1,7 +1,8 @@
 #pragma once
 
 // Routes one call from the page: plug-in operations through the access list to their plug-in,
-// every other name to the command handler. Every call is answered exactly once.
+// every other name to the command handler once the access list allows the program's commands to
+// the calling page. Every call is answered exactly once.
 
 #include <memory>
 #include <string_view>
@@ -31,8 +32,8 @@ class BridgeRouter {
   void route(Invocation invocation, bool local_page) const;
 
  private:
-  void route_plugin(Invocation invocation, bool local_page) const;
-  void route_command(Invocation invocation) const;
+  void route_plugin(Invocation invocation, const CallOrigin& origin) const;
+  void route_command(Invocation invocation, const CallOrigin& origin) const;
   Plugin* find_plugin(std::string_view name) const;
 
   const AccessList& access_list_;

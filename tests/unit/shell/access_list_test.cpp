@@ -134,6 +134,16 @@ TEST(AccessList, GrantsOnlyTheLocalPageOfMain) {
   }
 }
 
+TEST(AccessList, AllowsTheProgramsCommandsOnlyToTheLocalPageOfMain) {
+  const AccessList list = make_access_list();
+  EXPECT_TRUE(list.allows_program_commands(kMainLocal));
+  for (const CallOrigin& origin : {CallOrigin{"main", false}, CallOrigin{"other", true},
+                                   CallOrigin{"", true}, CallOrigin{"mainx", true}}) {
+    EXPECT_FALSE(list.allows_program_commands(origin)) << origin.window_label;
+  }
+  EXPECT_FALSE(AccessList().allows_program_commands(kMainLocal)) << "nothing without a grant";
+}
+
 TEST(AccessList, RefusesNamesThatDifferInLetterCaseOrSpelling) {
   const AccessList list = make_access_list();
   for (const char* name :

@@ -44,6 +44,7 @@ struct RouterFixture : ::testing::Test {
                              "plugin:dialog|open", "plugin:tray|new"}) {
       list.grant(name, AccessGrant{true, {"main"}});
     }
+    list.grant_program_commands(AccessGrant{true, {"main"}});
     auto owned_store = std::make_unique<RecordingPlugin>("store");
     auto owned_dialog = std::make_unique<RecordingPlugin>("dialog");
     store = owned_store.get();
@@ -114,13 +115,34 @@ TEST_F(RouterFixture, GrantedOperationWithoutAPluginIsNotAvailable) {
   EXPECT_EQ(reply.body, "plugin:tray|new is not available on this platform");
 }
 
-TEST_F(RouterFixture, BareNamesGoToTheHandlerWithoutTheAccessList) {
-  // Neither a non-local page nor a missing window keeps a program command from the handler.
-  const auto answers = send("path_exists", false, nullptr);
-  ASSERT_EQ(answers->replies.size(), 1u);
-  EXPECT_TRUE(answers->replies[0].ok);
-  EXPECT_EQ(answers->replies[0].body, "true");
+TEST_F(RouterFixture, BareNamesReachTheHandlerFromTheLocalPageOfMain) {
+  const Reply reply = route("path_exists");
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.body, "true");
   EXPECT_EQ(handled, std::vector<std::string>{"path_exists"});
+  EXPECT_TRUE(store->seen.empty()) << "program commands never reach a plug-in";
+}
+
+// The program's commands get the plug-ins' origin check: a page of another origin, another
+// window or a call without one never reaches the handler, whatever the name.
+TEST_F(RouterFixture, BareNamesFromAnywhereElseAreRefused) {
+  struct Case {
+    const char* command;
+    bool local;
+    const char* label;
+  };
+  for (const Case& c :
+       {Case{"path_exists", false, "main"}, Case{"save_text_to_folder", false, "main"},
+        Case{"create_folder_path", true, "second"}, Case{"nope", false, "main"}}) {
+    FakeWindow from(c.label);
+    const Reply reply = route(c.command, c.local, &from);
+    EXPECT_FALSE(reply.ok) << c.command;
+    EXPECT_EQ(reply.body, std::string("Command ") + c.command + " not allowed by ACL");
+  }
+  const auto answers = send("path_exists", true, nullptr);
+  ASSERT_EQ(answers->replies.size(), 1u);
+  EXPECT_EQ(answers->replies[0].body, "Command path_exists not allowed by ACL");
+  EXPECT_TRUE(handled.empty());
 }
 
 TEST_F(RouterFixture, UnknownCommandsAreNotFound) {
