@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/utf8.h"
+
 namespace kelvarn {
 namespace {
 
@@ -85,40 +87,62 @@ void add_literal(NameTemplate& result, std::string_view text) {
   }
 }
 
-// Matches the parts from `part` on against the rest of the name; the counter found is kept in
-// `counter`. Every {n} in one name must carry the same number.
-bool match_from(const NameTemplate& name_template, std::size_t part, std::string_view rest,
-                const LocalTime& now, bool daily, std::optional<std::uint64_t>& counter) {
-  if (part == name_template.parts.size()) return rest.empty();
-  const NamePart& current = name_template.parts[part];
-  if (current.token == NameToken::Literal) {
-    if (!rest.starts_with(current.literal)) return false;
-    return match_from(name_template, part + 1, rest.substr(current.literal.size()), now, daily,
-                      counter);
-  }
-  if (current.token == NameToken::Counter) {
-    std::size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    // Longest first; shorter runs leave digits to a literal or a part that follows.
-    for (std::size_t take = std::min<std::size_t>(digits, 18); take > 0; --take) {
-      const std::optional<std::uint64_t> value = read_number(rest.substr(0, take));
-      if (counter && value != counter) continue;
-      std::optional<std::uint64_t> tried = counter ? counter : value;
-      if (match_from(name_template, part + 1, rest.substr(take), now, daily, tried)) {
-        counter = tried;
-        return true;
-      }
+// How many bytes the parts make besides the counter: literals and date and time parts have one
+// width each.
+std::size_t fixed_length(std::span<const NamePart> parts) {
+  std::size_t length = 0;
+  for (const NamePart& part : parts) {
+    if (part.token == NameToken::Literal) {
+      length += part.literal.size();
+    } else if (part.token != NameToken::Counter) {
+      length += fixed_width(part.token);
     }
-    return false;
   }
-  const std::size_t width = fixed_width(current.token);
-  if (rest.size() < width || !all_digits(rest.substr(0, width))) return false;
-  if (daily && is_date(current.token) &&
-      *read_number(rest.substr(0, width)) !=
-          static_cast<std::uint64_t>(time_value(current.token, now))) {
-    return false;
+  return length;
+}
+
+// Whether the parts, none of them the counter, make exactly `text`; under a daily restart the
+// date parts must be today's. Each byte of text is looked at once.
+bool matches_fixed(std::span<const NamePart> parts, std::string_view text, const LocalTime& now,
+                   bool daily) {
+  std::size_t at = 0;
+  for (const NamePart& part : parts) {
+    if (part.token == NameToken::Literal) {
+      if (text.substr(at, part.literal.size()) != part.literal) return false;
+      at += part.literal.size();
+      continue;
+    }
+    const std::size_t width = fixed_width(part.token);
+    const std::string_view field = text.substr(at, width);
+    if (field.size() != width || !all_digits(field)) return false;
+    if (daily && is_date(part.token) &&
+        *read_number(field) != static_cast<std::uint64_t>(time_value(part.token, now))) {
+      return false;
+    }
+    at += width;
   }
-  return match_from(name_template, part + 1, rest.substr(width), now, daily, counter);
+  return at == text.size();
+}
+
+// The bytes a template can make at the most: its counter at its longest.
+std::size_t longest_name(const NameTemplate& name_template) {
+  return fixed_length(name_template.parts) + (name_template.has_counter ? kMaxCounterDigits : 0);
+}
+
+// Names become file names: no byte sequence that is not text, and no control character.
+std::optional<std::string> unfit_character(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, at);
+    if (length == 0) return "The name is not valid UTF-8 text";
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto next = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    // C0 and DEL are one byte; C1 is U+0080 to U+009F, written C2 80 to C2 9F.
+    if (lead < 0x20 || lead == 0x7F || (lead == 0xC2 && next < 0xA0)) {
+      return "The name must not contain control characters";
+    }
+    at += length;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -142,13 +166,10 @@ Result<LocalTime> parse_local_time(std::string_view text) {
 
 Result<NameTemplate> parse_name_template(std::string_view text) {
   if (text.empty()) return make_error("The name is empty");
-  if (text.size() > kMaxTemplateLength) {
-    return make_error("The name is longer than " + std::to_string(kMaxTemplateLength) +
-                      " characters");
-  }
   if (text.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
     return make_error("The name must not contain / or \\");
   }
+  if (std::optional<std::string> unfit = unfit_character(text)) return make_error(*unfit);
   NameTemplate result;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -166,10 +187,18 @@ Result<NameTemplate> parse_name_template(std::string_view text) {
       return make_error("Unknown part {" + std::string(name) +
                         "}: use {YYYY} {YY} {MM} {DD} {hh} {mm} {ss} {n}");
     }
+    if (known->token == NameToken::Counter) {
+      if (result.has_counter) return make_error("Use {n} only once in a name");
+      result.has_counter = true;
+      result.counter_part = result.parts.size();
+    }
     result.parts.push_back({known->token, {}});
-    result.has_counter = result.has_counter || known->token == NameToken::Counter;
     result.has_date = result.has_date || is_date(known->token);
     at = close + 1;
+  }
+  if (longest_name(result) > kMaxNameBytes) {
+    return make_error("The name is too long: it must fit in " + std::to_string(kMaxNameBytes) +
+                      " bytes, counting " + std::to_string(kMaxCounterDigits) + " for {n}");
   }
   return result;
 }
@@ -194,13 +223,26 @@ std::optional<std::uint64_t> counter_in_name(const NameTemplate& name_template,
                                              std::string_view stem, const LocalTime& now,
                                              bool restart_daily) {
   if (!name_template.has_counter) return std::nullopt;
-  std::optional<std::uint64_t> counter;
-  if (!match_from(name_template, 0, stem, now, restart_daily, counter)) return std::nullopt;
-  return counter;
+  // Everything but the counter has a fixed length, so the counter's digits are what is left
+  // between the parts before it and those after it: one pass over the name, never a search.
+  const std::span<const NamePart> parts(name_template.parts);
+  const std::span<const NamePart> before = parts.first(name_template.counter_part);
+  const std::span<const NamePart> after = parts.subspan(name_template.counter_part + 1);
+  const std::size_t head = fixed_length(before);
+  const std::size_t tail = fixed_length(after);
+  if (stem.size() <= head + tail) return std::nullopt;
+  const std::string_view digits = stem.substr(head, stem.size() - head - tail);
+  if (digits.size() > kMaxCounterDigits || !all_digits(digits)) return std::nullopt;
+  if (!matches_fixed(before, stem.substr(0, head), now, restart_daily) ||
+      !matches_fixed(after, stem.substr(stem.size() - tail), now, restart_daily)) {
+    return std::nullopt;
+  }
+  return read_number(digits);
 }
 
-std::string next_name(const NameTemplate& name_template, std::span<const std::string> folder_names,
-                      const LocalTime& now, const CounterRule& rule) {
+Result<std::string> next_name(const NameTemplate& name_template,
+                              std::span<const std::string> folder_names, const LocalTime& now,
+                              const CounterRule& rule) {
   std::uint64_t highest = 0;
   if (name_template.has_counter) {
     for (const std::string& file : folder_names) {
@@ -213,8 +255,10 @@ std::string next_name(const NameTemplate& name_template, std::span<const std::st
       if (counter) highest = std::max(highest, *counter);
     }
   }
-  const std::uint64_t next = highest >= 999'999'999'999'999'999ull ? highest : highest + 1;
-  return expand_name(name_template, now, next, rule.width);
+  if (highest >= kMaxCounter) {
+    return make_error("The counter cannot go past " + std::to_string(kMaxCounter));
+  }
+  return expand_name(name_template, now, highest + 1, rule.width);
 }
 
 }  // namespace kelvarn

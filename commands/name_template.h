@@ -38,13 +38,20 @@ struct NameTemplate {
   std::vector<NamePart> parts;
   bool has_counter = false;
   bool has_date = false;
+  std::size_t counter_part = 0;  // the index of the {n} among parts, when there is one
 };
 
-inline constexpr std::size_t kMaxTemplateLength = 200;
 inline constexpr int kMaxCounterWidth = 9;
+// A counter is read from at most this many digits, and goes no higher than kMaxCounter.
+inline constexpr std::size_t kMaxCounterDigits = 18;
+inline constexpr std::uint64_t kMaxCounter = 999'999'999'999'999'999ull;
+// A file name holds at most 255 bytes; after what a template makes come the extension (".jpeg"
+// at the longest) and, when the name is taken, a free name's number (" (10000)" at the most).
+inline constexpr std::size_t kMaxNameBytes = 255 - 5 - 8;
 
-// Refuses what could not make a file name (separators, NUL, an unknown {part}) with a text for
-// the person who typed it.
+// Refuses what could not make a file name with a text for the person who typed it: separators,
+// NUL and other control characters, bytes that are not UTF-8, an unknown {part}, a second {n},
+// or a template whose longest name (its counter at kMaxCounterDigits) is over kMaxNameBytes.
 Result<NameTemplate> parse_name_template(std::string_view text);
 
 struct CounterRule {
@@ -56,14 +63,17 @@ std::string expand_name(const NameTemplate& name_template, const LocalTime& now,
                         std::uint64_t counter, int width);
 
 // The counter a name (without its extension) carries if the template made it; under a daily
-// restart its date parts must be today's.
+// restart its date parts must be today's. Takes time in proportion to the name's length: the
+// template has one counter, and all else in it has a fixed length.
 std::optional<std::uint64_t> counter_in_name(const NameTemplate& name_template,
                                              std::string_view stem, const LocalTime& now,
                                              bool restart_daily);
 
 // The name to offer: one past the highest counter among the folder's names (1 when none), with
-// the time as given. A template without {n} is just the time put in.
-std::string next_name(const NameTemplate& name_template, std::span<const std::string> folder_names,
-                      const LocalTime& now, const CounterRule& rule);
+// the time as given. A template without {n} is just the time put in. An error when the highest
+// counter is already kMaxCounter, rather than a name that is taken.
+Result<std::string> next_name(const NameTemplate& name_template,
+                              std::span<const std::string> folder_names, const LocalTime& now,
+                              const CounterRule& rule);
 
 }  // namespace kelvarn

@@ -41,13 +41,22 @@ TEST(NameTemplate, ExpandsEveryPart) {
       {"inv-{n}", 7, 3, "inv-007"},
       {"inv-{n}", 7, 1, "inv-7"},
       {"inv-{n}", 12345, 3, "inv-12345"},
-      {"{n}-{n}", 4, 2, "04-04"},
+      {"{n}-{YY}", 4, 2, "04-25"},
       {"plain name", 9, 3, "plain name"},
       {"ünïcode {DD}", 1, 3, "ünïcode 07"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand_name(parsed(c.text), kMorning, c.counter, c.width), c.expected) << c.text;
   }
+}
+
+constexpr const char* kTooLong =
+    "The name is too long: it must fit in 242 bytes, counting 18 for {n}";
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string result;
+  for (std::size_t i = 0; i < times; ++i) result += text;
+  return result;
 }
 
 TEST(NameTemplate, RefusesWhatCannotMakeAName) {
@@ -64,12 +73,41 @@ TEST(NameTemplate, RefusesWhatCannotMakeAName) {
       {"shot-{N}", "Unknown part {N}: use {YYYY} {YY} {MM} {DD} {hh} {mm} {ss} {n}"},
       {"shot-{n", "A { is not closed"},
       {"shot-n}", "A } stands without its {"},
-      {std::string(201, 'a'), "The name is longer than 200 characters"},
+      // One counter: every name is then matched in one pass (several made the matcher try
+      // every way of sharing a run of digits among them).
+      {"{n}{n}", "Use {n} only once in a name"},
+      {"{n}{n}{n}{n}{n}{n}{n}", "Use {n} only once in a name"},
+      {"inv-{n}-{YYYY}-{n}", "Use {n} only once in a name"},
+      // Nothing a file name cannot hold, or a person cannot read back.
+      {"a\tb", "The name must not contain control characters"},
+      {"a\nb", "The name must not contain control characters"},
+      {"a\x7f", "The name must not contain control characters"},
+      {"a\xc2\x85", "The name must not contain control characters"},
+      {"a\xc3", "The name is not valid UTF-8 text"},
+      {"a\xed\xa0\x80", "The name is not valid UTF-8 text"},
+      {"\xff{n}", "The name is not valid UTF-8 text"},
+      // Every name made must leave room for the extension and a free name's number.
+      {std::string(243, 'a'), kTooLong},
+      {std::string(225, 'a') + "{n}", kTooLong},
+      {std::string(221, 'a') + "{YYYY}{n}", kTooLong},
+      {repeated("\xc3\xbc", 122), kTooLong},
   };
   for (const Case& c : cases) {
     Result<NameTemplate> result = parse_name_template(c.text);
     ASSERT_FALSE(result) << c.text;
     EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+// At the bound, with every part at its longest, the name made and its longest ending still fit.
+TEST(NameTemplate, AcceptsNamesUpToTheBound) {
+  const LocalTime far{9999, 12, 31, 23, 59, 59};
+  for (const std::string& text :
+       {std::string(242, 'a'), std::string(224, 'a') + "{n}", std::string(220, 'a') + "{YYYY}{n}",
+        repeated("\xc3\xbc", 121), repeated("{MM}", 121), std::string("tab\xc2\xa0space {n}")}) {
+    const NameTemplate name_template = parsed(text);
+    const std::string longest = expand_name(name_template, far, kMaxCounter, kMaxCounterWidth);
+    EXPECT_LE(longest.size() + std::string(".jpeg (10000)").size(), 255u) << text;
   }
 }
 
@@ -97,11 +135,39 @@ TEST(NameTemplate, CounterContinuesFromTheFolder) {
       {"{hh}{mm}-{n}", {"2359-041.png"}, true, "0915-042"},
       // A counter right before digits of the template.
       {"{n}{YYYY}", {"122024.png"}, false, "0132025"},
+      // The counter is what lies between the parts of fixed length around it, up to 18 digits.
+      {"{n}{YYYY}{MM}{DD}{hh}{mm}{ss}",
+       {"1234567890123456"
+        "20250306235959.png",
+        "12345678901234567"
+        "20250306235959.png"},
+       false,
+       "12345678901234568"
+       "20250307091502"},
+      {"{n}", {std::string(19, '7') + ".png", std::string(100000, '1')}, false, "001"},
+      {"{hh}{n}{mm}", {"0012345.png", "0099.png"}, false, "0912415"},
+      {"a{n}a", {"aa.png", "a1a1a.png", "a12a.png"}, false, "a013a"},
+      {"inv-{n}", {"inv-999999999999999998.png"}, false, "inv-999999999999999999"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(next_name(parsed(c.text), c.names, kMorning, CounterRule{3, c.daily}), c.expected)
-        << c.text;
+    Result<std::string> next =
+        next_name(parsed(c.text), c.names, kMorning, CounterRule{3, c.daily});
+    ASSERT_TRUE(next) << c.text << ": " << next.error();
+    EXPECT_EQ(*next, c.expected) << c.text;
   }
+}
+
+// The highest counter has nowhere to go: saying so is better than offering its own name again.
+TEST(NameTemplate, ACounterAtItsEndSaysSo) {
+  const std::vector<std::string> names{"inv-004.png", "inv-999999999999999999.png"};
+  Result<std::string> next = next_name(parsed("inv-{n}"), names, kMorning, CounterRule{});
+  ASSERT_FALSE(next);
+  EXPECT_EQ(next.error(), "The counter cannot go past 999999999999999999");
+  // Nineteen digits are no counter of this template, so they hold nothing up.
+  const std::vector<std::string> longer{"inv-004.png", "inv-0999999999999999999.png"};
+  next = next_name(parsed("inv-{n}"), longer, kMorning, CounterRule{});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, "inv-005");
 }
 
 TEST(NameTemplate, ReadsTheLocalTime) {
@@ -150,6 +216,13 @@ TEST_F(NextFileNameCommand, AMissingFolderStillGetsTheFirstName) {
   EXPECT_EQ(reply.body, "\"scan-01\"");
 }
 
+TEST_F(NextFileNameCommand, ACounterThatCannotGrowIsAnError) {
+  write_bytes(folder_.path() / "scan-999999999999999999.pdf", "x");
+  const Reply reply = ask(args(folder_.str(), "scan-{n}"));
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.body, "The counter cannot go past 999999999999999999");
+}
+
 TEST_F(NextFileNameCommand, RejectsBadArguments) {
   struct Case {
     std::string args;
@@ -158,6 +231,8 @@ TEST_F(NextFileNameCommand, RejectsBadArguments) {
   const std::string folder = folder_.str();
   const Case cases[] = {
       {args(folder, "a/{n}"), "The name must not contain / or \\"},
+      {args(folder, "{n}-{n}"), "Use {n} only once in a name"},
+      {args(folder, "a\x01{n}"), "The name must not contain control characters"},
       {args(folder, "{n}", "0"), "The counter width must be 1 to 9"},
       {args(folder, "{n}", "10"), "The counter width must be 1 to 9"},
       {args(folder, "{n}", "\"3\""),

@@ -173,7 +173,7 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
           <ExampleLine label="Note name" example={noteExample} extension=".txt" />
           <p class="holster-settings-help">
             {'{YYYY} {YY} {MM} {DD} {hh} {mm} {ss}: date and time. ' +
-              '{n}: a counter that goes on from the files in the folder.'}
+              '{n}: a counter that goes on from the files in the folder, once in a name.'}
           </p>
           <label class="holster-settings-row">
             <span class="holster-settings-label">Counter digits</span>
