@@ -219,3 +219,47 @@ runs_test('a counter that restarts each day starts at 1 beside high numbers of a
     ].sort());
   });
 });
+
+runs_test('a name the dialog cannot keep is said under it, and Save waits for a mend', async (runs) => {
+  const folder = path.join(runs.dirs.root, 'refused');
+  mkdirSync(folder, { recursive: true });
+  write_app_data(runs.dirs, {
+    holsters: [{ id: 'h1', name: 'Refused', path: folder }],
+    activeHolsterId: 'h1',
+  });
+  const app = await runs.start();
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await open_settings(app);
+  const image_line = (text) => (s) => s !== null && s.examples[0] === text;
+
+  await retype(app, 'inv-{n}-{n}');
+  await settings_when(app, image_line('Image name: Use {n} only once in a name'), 'the second counter refused');
+  await press_keys(app.display, 'Return');
+  await click_at(app, '.holster-settings .save-dialog-save');
+
+  await click_at(app, '.holster-settings-input');
+  await retype(app, 'inv-{n}');
+  await settings_when(app, image_line('Next: inv-001.png'), 'one counter taken');
+  await press_keys(app.display, 'Tab', 'Tab', 'Tab', 'space');
+  await settings_when(
+    app,
+    image_line('Image name: Restarting each day needs a date in the name'),
+    'the daily restart without a date refused',
+  );
+  await click_at(app, '.holster-settings .save-dialog-save');
+
+  await click_at(app, '.holster-settings-input');
+  await retype(app, 'inv-{DD}-{n}');
+  const day = String(new Date().getDate()).padStart(2, '0');
+  await settings_when(app, image_line(`Next: inv-${day}-001.png`), 'the date let the restart in');
+  await click_at(app, '.holster-settings .save-dialog-save');
+  await settings_when(app, (s) => s === null, 'the dialog closed');
+  const data = await saved_app_data(runs.dirs, (d) => d.holsters[0].imageNameTemplate !== undefined);
+  assert.deepEqual(data.holsters[0], {
+    id: 'h1',
+    name: 'Refused',
+    path: folder,
+    imageNameTemplate: 'inv-{DD}-{n}',
+    counterRestartsDaily: true,
+  });
+});

@@ -75,16 +75,47 @@ describe('HolsterSettings', () => {
     expect(onSave).not.toHaveBeenCalled();
   });
 
-  it('restarting each day needs a date in a name', async () => {
+  it('restarting each day is refused for a counted name without a date, until one is added or the switch is off', async () => {
     installHost();
     const { onSave } = open({ ...holster, counterRestartsDaily: true });
     fireEvent.input(field('Image name'), { target: { value: 'inv-{n}' } });
     fireEvent.input(field('Note name'), { target: { value: 'memo-{n}' } });
-    const box = screen.getByLabelText('Restart each day (needs a date in the name)');
-    expect((box as HTMLInputElement).disabled).toBe(true);
-    await screen.findByText('Next: inv-007.png');
+    const alerts = async () => (await screen.findAllByRole('alert')).map((alert) => alert.textContent);
+    expect(await alerts()).toEqual([
+      'Image name: Restarting each day needs a date in the name',
+      'Note name: Restarting each day needs a date in the name',
+    ]);
+    fireEvent.click(screen.getByText('Save'));
     fireEvent.keyDown(field('Image name'), { key: 'Enter' });
-    expect(onSave).toHaveBeenCalledWith({ imageNameTemplate: 'inv-{n}', noteNameTemplate: 'memo-{n}' });
+    expect(screen.getByText('Save').getAttribute('aria-disabled')).toBe('true');
+
+    // A date in one name clears that one only; Save stays held for the other.
+    fireEvent.input(field('Image name'), { target: { value: 'inv-{DD}-{n}' } });
+    await screen.findByText('Next: inv-T-007.png');
+    expect(await alerts()).toEqual(['Note name: Restarting each day needs a date in the name']);
+    fireEvent.click(screen.getByText('Save'));
+    expect(onSave).not.toHaveBeenCalled();
+
+    // The switch, still on and still in reach, turned off: nothing is left to refuse.
+    const box = field('Restart the counter each day');
+    expect(box.checked).toBe(true);
+    expect(box.disabled).toBe(false);
+    fireEvent.click(box);
+    await screen.findByText('Next: memo-007.txt');
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(screen.getByText('Save'));
+    expect(onSave).toHaveBeenCalledWith({ imageNameTemplate: 'inv-{DD}-{n}', noteNameTemplate: 'memo-{n}' });
+  });
+
+  it('a name without a counter needs no date to restart each day', async () => {
+    installHost();
+    const { onSave } = open();
+    fireEvent.input(field('Image name'), { target: { value: 'plain' } });
+    fireEvent.click(field('Restart the counter each day'));
+    await screen.findByText('Next: plain.png');
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(screen.getByText('Save'));
+    expect(onSave).toHaveBeenCalledWith({ imageNameTemplate: 'plain', counterRestartsDaily: true });
   });
 
   it('an emptied name goes back to the default; Escape changes nothing', async () => {

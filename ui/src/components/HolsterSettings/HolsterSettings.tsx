@@ -29,6 +29,8 @@ export interface HolsterSettingsProps {
 }
 
 const DATE_PART = /\{(YYYY|YY|MM|DD)\}/;
+const COUNTER_PART = '{n}';
+const NEEDS_DATE = 'Restarting each day needs a date in the name';
 const CONTROLS = 'input:not([disabled]), select, button';
 
 // A name left empty goes back to the default.
@@ -36,6 +38,13 @@ const orDefault = (typed: string, fallback: string) => (typed.trim() === '' ? fa
 
 // What the host makes of a template now, or why it refuses it.
 type Example = { name: string } | { error: string } | null;
+
+// A counter can only start again each day when the day is in the name, else it just goes on.
+const restartNeedsDate = (template: string, daily: boolean) =>
+  daily && template.includes(COUNTER_PART) && !DATE_PART.test(template);
+
+const withDailyCheck = (example: Example, template: string, daily: boolean): Example =>
+  restartNeedsDate(template, daily) ? { error: NEEDS_DATE } : example;
 
 function useExample(path: string, template: string, width: number, daily: boolean): Example {
   const [example, setExample] = useState<Example>(null);
@@ -108,10 +117,17 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
 
   const imageTemplate = orDefault(choices.imageTemplate, DEFAULT_IMAGE_TEMPLATE);
   const noteTemplate = orDefault(choices.noteTemplate, DEFAULT_NOTE_TEMPLATE);
-  const hasDate = DATE_PART.test(imageTemplate) || DATE_PART.test(noteTemplate);
-  const daily = choices.restartsDaily && hasDate;
-  const imageExample = useExample(holster.path, imageTemplate, choices.counterWidth, daily);
-  const noteExample = useExample(holster.path, noteTemplate, choices.counterWidth, daily);
+  const daily = choices.restartsDaily;
+  const imageExample = withDailyCheck(
+    useExample(holster.path, imageTemplate, choices.counterWidth, daily),
+    imageTemplate,
+    daily,
+  );
+  const noteExample = withDailyCheck(
+    useExample(holster.path, noteTemplate, choices.counterWidth, daily),
+    noteTemplate,
+    daily,
+  );
   const refused =
     (imageExample !== null && 'error' in imageExample) ||
     (noteExample !== null && 'error' in noteExample);
@@ -195,12 +211,9 @@ export function HolsterSettings({ holster, onSave, onClose }: HolsterSettingsPro
             <input
               type="checkbox"
               checked={daily}
-              disabled={!hasDate}
               onChange={(event) => change({ restartsDaily: event.currentTarget.checked })}
             />
-            <span>
-              {hasDate ? 'Restart the counter each day' : 'Restart each day (needs a date in the name)'}
-            </span>
+            <span>Restart the counter each day</span>
           </label>
           <label class="holster-settings-row">
             <span class="holster-settings-label">Image format</span>
