@@ -14,6 +14,7 @@
 #include "commands/folder_names.h"
 #include "commands/format_save.h"
 #include "commands/name_template.h"
+#include "commands/replace_undo.h"
 #include "commands/save_commands.h"
 #include "commands/window_commands.h"
 #include "shell/json_text.h"
@@ -35,6 +36,7 @@ enum class Command {
   SaveTextExclusive,
   SaveImageAs,
   NextFileName,
+  UndoReplace,
 };
 
 struct CommandName {
@@ -42,7 +44,7 @@ struct CommandName {
   Command command;
 };
 
-constexpr std::array<CommandName, 13> kCommands = {{
+constexpr std::array<CommandName, 14> kCommands = {{
     {"get_clipboard_image", Command::GetClipboardImage},
     {"save_image_to_folder", Command::SaveImageToFolder},
     {"save_text_to_folder", Command::SaveTextToFolder},
@@ -56,6 +58,7 @@ constexpr std::array<CommandName, 13> kCommands = {{
     {"save_text_exclusive", Command::SaveTextExclusive},
     {"save_image_as", Command::SaveImageAs},
     {"next_file_name", Command::NextFileName},
+    {"undo_replace", Command::UndoReplace},
 }};
 
 const CommandName* find_command(std::string_view name) {
@@ -186,6 +189,21 @@ void run_next_file_name(ArgumentReader& reader, Invocation& invocation) {
   invocation.responder.resolve_json(json_quote(*next));
 }
 
+// Undoes a Replace that a save answered with its number: {"restored":"a.png","aside":"a (2).png"}.
+void run_undo_replace(ArgumentReader& reader, Invocation& invocation) {
+  constexpr std::string_view name = "undo_replace";
+  if (auto parsed = reader.read_strings(name, invocation.args_json, {}); !parsed) {
+    return invocation.responder.reject(parsed.error());
+  }
+  Result<std::int64_t> number = reader.read_integer(name, "id");
+  if (!number) return invocation.responder.reject(number.error());
+  if (*number <= 0) return invocation.responder.reject("Nothing to undo");
+  Result<UndoneReplace> undone = undo_replace(static_cast<std::uint64_t>(*number));
+  if (!undone) return invocation.responder.reject(undone.error());
+  invocation.responder.resolve_json("{\"restored\":" + json_quote(undone->restored) +
+                                    ",\"aside\":" + json_quote(undone->aside) + "}");
+}
+
 void run_folder_command(const CommandName& entry, ArgumentReader& reader,
                         const CommandServices& services, Invocation& invocation) {
   auto args = reader.read_strings(entry.name, invocation.args_json, kPathKeys);
@@ -223,6 +241,8 @@ void run(const CommandName& entry, ArgumentReader& reader, const CommandServices
       return run_save_image_as(reader, invocation);
     case Command::NextFileName:
       return run_next_file_name(reader, invocation);
+    case Command::UndoReplace:
+      return run_undo_replace(reader, invocation);
     case Command::OpenInExplorer:
     case Command::CreateFolderPath:
     case Command::PathExists:

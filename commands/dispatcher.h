@@ -21,7 +21,8 @@ struct CommandServices {
 // The program's eight commands: get_clipboard_image, save_image_to_folder, save_text_to_folder,
 // open_in_explorer, create_folder_path, path_exists, minimize_window, close_window; beside them
 // take_clipboard_image, save_image_exclusive and save_text_exclusive (see exclusive_save.h),
-// save_image_as (format_save.h) and next_file_name (name_template.h).
+// save_image_as (format_save.h), next_file_name (name_template.h) and undo_replace
+// (replace_undo.h).
 class CommandDispatcher {
  public:
   explicit CommandDispatcher(CommandServices services);

@@ -1,6 +1,7 @@
 #include "commands/exclusive_save.h"
 
 #include "commands/ensure_extension.h"
+#include "commands/replace_undo.h"
 #include "commands/save_target.h"
 #include "platform/file_aside.h"
 #include "platform/free_file.h"
@@ -19,6 +20,21 @@ Result<ExclusiveSaveOutcome> publish_exactly(NewFile& file, const std::string& n
   if (!published) return write_failed(published.error());
   if (*published) return ExclusiveSaveOutcome{name, true};
   return ExclusiveSaveOutcome{{}, can_trash(path)};
+}
+
+// Puts the old file in the Trash (or deletes it), writes the new one in its place, and keeps what
+// an undo needs when the old file can be found again in the Trash.
+Result<ExclusiveSaveOutcome> replace(NewFile& file, const std::string& name,
+                                     const std::string& path) {
+  const std::optional<FileIdentity> old_file = file_identity(path);
+  if (Result<void> aside = put_file_aside(path); !aside) return write_failed(aside.error());
+  // A file that appeared since it was put aside is not the one the user chose to replace.
+  Result<ExclusiveSaveOutcome> outcome = publish_exactly(file, name, path);
+  if (!outcome || outcome->saved.empty() || !old_file) return outcome;
+  const std::optional<TrashedFile> trashed = find_in_trash(path, *old_file);
+  const std::optional<FileIdentity> new_file = file_identity(path);
+  if (trashed && new_file) outcome->undo = keep_replace_record({*trashed, *new_file});
+  return outcome;
 }
 
 }  // namespace
@@ -45,9 +61,7 @@ Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::s
       return ExclusiveSaveOutcome{*saved, true};
     }
     case OnExisting::Replace:
-      if (Result<void> aside = put_file_aside(*path); !aside) return write_failed(aside.error());
-      // A file that appeared since it was put aside is not the one the user chose to replace.
-      return publish_exactly(*file, name, *path);
+      return replace(*file, name, *path);
   }
   return write_failed("unknown choice");
 }

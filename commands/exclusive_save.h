@@ -22,8 +22,9 @@ enum class OnExisting {
 Result<OnExisting> parse_on_existing(std::string_view text);
 
 struct ExclusiveSaveOutcome {
-  std::string saved;      // the name written, empty when the name was taken
-  bool can_trash = true;  // when taken: whether Replace would keep the old file in the Trash
+  std::string saved;       // the name written, empty when the name was taken
+  bool can_trash = true;   // when taken: whether Replace would keep the old file in the Trash
+  std::uint64_t undo = 0;  // after a Replace that kept the old file in the Trash: its undo's number
 };
 
 // The name is checked and given its extension as the replacing save commands do.
@@ -32,7 +33,8 @@ Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::s
                                             std::span<const std::uint8_t> bytes,
                                             OnExisting on_existing);
 
-// The JSON answer: {"saved":"name.ext"} or {"exists":true,"canTrash":bool}.
+// The JSON answer: {"saved":"name.ext"} (with "undo":number after an undoable Replace) or
+// {"exists":true,"canTrash":bool}.
 std::string exclusive_save_json(const ExclusiveSaveOutcome& outcome);
 
 }  // namespace kelvarn

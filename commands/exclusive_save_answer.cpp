@@ -12,7 +12,11 @@ Result<OnExisting> parse_on_existing(std::string_view text) {
 }
 
 std::string exclusive_save_json(const ExclusiveSaveOutcome& outcome) {
-  if (!outcome.saved.empty()) return "{\"saved\":" + json_quote(outcome.saved) + "}";
+  if (!outcome.saved.empty()) {
+    const std::string undo =
+        outcome.undo != 0 ? ",\"undo\":" + std::to_string(outcome.undo) : std::string();
+    return "{\"saved\":" + json_quote(outcome.saved) + undo + "}";
+  }
   return std::string("{\"exists\":true,\"canTrash\":") + (outcome.can_trash ? "true" : "false") +
          "}";
 }

@@ -73,4 +73,22 @@ Result<TrashOutcome> move_to_trash(const std::string& path) {
   return TrashOutcome::Trashed;
 }
 
+// The Recycle Bin keeps its files under names of its own that only the shell reads: a replace is
+// not offered for undoing here, so none of these is ever reached with a file found.
+std::optional<FileIdentity> file_identity(const std::string&) {
+  return std::nullopt;
+}
+
+std::optional<TrashedFile> find_in_trash(const std::string&, const FileIdentity&) {
+  return std::nullopt;
+}
+
+Result<void> restore_from_trash(const TrashedFile&) {
+  return make_error("files cannot be brought back from the Recycle Bin here");
+}
+
+Result<std::string> move_to_free_name(const std::string&) {
+  return make_error("files cannot be brought back from the Recycle Bin here");
+}
+
 }  // namespace kelvarn

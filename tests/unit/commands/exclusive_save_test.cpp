@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,37 @@ class ExclusiveSaveTest : public ::testing::Test {
   }
 
   static fs::path trash() { return data_home_->path() / "Trash"; }
+
+  // The answer with its undo's number, which counts up through the run, written as N.
+  static std::string any_undo_number(const std::string& body) {
+    return std::regex_replace(body, std::regex(R"("undo":[1-9][0-9]*)"), R"("undo":N)");
+  }
+
+  static std::string undo_number(const std::string& body) {
+    std::smatch found;
+    return std::regex_search(body, found, std::regex(R"("undo":([1-9][0-9]*))")) ? found[1].str()
+                                                                                 : "0";
+  }
+
+  Reply undo(const std::string& number) {
+    CommandDispatcher dispatcher(CommandServices{});
+    auto replies = std::make_shared<Replies>();
+    Invocation invocation = make_invocation("undo_replace", R"({"id":)" + number + "}", replies);
+    EXPECT_TRUE(dispatcher.dispatch(invocation));
+    EXPECT_EQ(replies->received.size(), 1u);
+    return replies->received.empty() ? Reply{} : replies->received[0];
+  }
+
+  static std::vector<std::string> trash_names() {
+    std::vector<std::string> names;
+    for (const char* part : {"files", "info"}) {
+      if (!fs::exists(trash() / part)) continue;
+      for (const auto& entry : fs::directory_iterator(trash() / part)) {
+        names.push_back(std::string(part) + "/" + entry.path().filename().string());
+      }
+    }
+    return sorted(names);
+  }
 
   static std::vector<std::string> sorted(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
@@ -80,7 +112,7 @@ TEST_P(ExistingNameTest, DoesWhatWasChosenAndNothingElse) {
   write_bytes(folder_.path() / "shot.png", "old");
   const Reply reply = save("save_image_exclusive", "shot", kNewImage, c.on_existing);
   ASSERT_TRUE(reply.ok) << reply.body;
-  EXPECT_EQ(reply.body, c.answer);
+  EXPECT_EQ(any_undo_number(reply.body), c.answer);
   EXPECT_EQ(sorted(folder_.entries()), c.files);
   if (c.old_bytes_in == "Trash") {
     EXPECT_EQ(read_bytes(folder_.path() / "shot.png"), "new");
@@ -95,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"ask", R"({"exists":true,"canTrash":true})", {"shot.png"}, "shot.png"},
         ChoiceCase{
             "keepBoth", R"({"saved":"shot (2).png"})", {"shot (2).png", "shot.png"}, "shot.png"},
-        ChoiceCase{"replace", R"({"saved":"shot.png"})", {"shot.png"}, "Trash"}));
+        ChoiceCase{"replace", R"({"saved":"shot.png","undo":N})", {"shot.png"}, "Trash"}));
 
 TEST_F(ExclusiveSaveTest, ReplaceMovesTheOldFileToTheTrashWithItsRecord) {
   write_bytes(folder_.path() / "minutes.txt", "old minutes");
@@ -113,6 +145,70 @@ TEST_F(ExclusiveSaveTest, ReplaceMovesTheOldFileToTheTrashWithItsRecord) {
     EXPECT_NE(record.find("minutes.txt"), std::string::npos) << record;
   }
   EXPECT_TRUE(found) << "the old file is not in the Trash";
+}
+
+// The old file comes back from the Trash under its name, the new one is put aside under the
+// next free name, and the Trash is as it was; once.
+TEST_F(ExclusiveSaveTest, AReplaceIsUndoneOnce) {
+  const std::vector<std::string> trash_before = trash_names();
+  write_bytes(folder_.path() / "plan.txt", "old plan");
+  const Reply saved = save("save_text_exclusive", "plan", "new plan", "replace");
+  ASSERT_TRUE(saved.ok) << saved.body;
+  ASSERT_NE(trash_names(), trash_before);
+
+  const Reply undone = undo(undo_number(saved.body));
+  ASSERT_TRUE(undone.ok) << undone.body;
+  EXPECT_EQ(undone.body, R"({"restored":"plan.txt","aside":"plan (2).txt"})");
+  EXPECT_EQ(sorted(folder_.entries()), (std::vector<std::string>{"plan (2).txt", "plan.txt"}));
+  EXPECT_EQ(read_bytes(folder_.path() / "plan.txt"), "old plan");
+  EXPECT_EQ(read_bytes(folder_.path() / "plan (2).txt"), "new plan");
+  EXPECT_EQ(trash_names(), trash_before);
+
+  const Reply again = undo(undo_number(saved.body));
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.body, "Nothing to undo");
+  EXPECT_EQ(read_bytes(folder_.path() / "plan.txt"), "old plan");
+}
+
+// What has changed since the save is never moved: the undo is refused and everything stays.
+TEST_F(ExclusiveSaveTest, AnUndoLeavesWhatChangedSinceAlone) {
+  write_bytes(folder_.path() / "a.txt", "old a");
+  write_bytes(folder_.path() / "b.txt", "old b");
+  const Reply saved_a = save("save_text_exclusive", "a", "new a", "replace");
+  const Reply saved_b = save("save_text_exclusive", "b", "new b", "replace");
+  ASSERT_TRUE(saved_a.ok && saved_b.ok) << saved_a.body << saved_b.body;
+  // Another program writes a file of its own in place of the new a; the old b leaves the Trash.
+  fs::remove(folder_.path() / "a.txt");
+  write_bytes(folder_.path() / "a.txt", "someone else's a");
+  const std::vector<std::string> in_trash = trash_names();
+  for (const std::string& name : in_trash) {
+    if (name.starts_with("files/b.txt")) fs::remove(trash() / name);
+  }
+  const std::vector<std::string> trash_before = trash_names();
+
+  const Reply undo_a = undo(undo_number(saved_a.body));
+  EXPECT_FALSE(undo_a.ok);
+  EXPECT_EQ(undo_a.body, "Not undone: a.txt has changed since");
+  const Reply undo_b = undo(undo_number(saved_b.body));
+  EXPECT_FALSE(undo_b.ok);
+  EXPECT_EQ(undo_b.body, "Not undone: the old b.txt is no longer in the Trash");
+  EXPECT_EQ(sorted(folder_.entries()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(read_bytes(folder_.path() / "a.txt"), "someone else's a");
+  EXPECT_EQ(read_bytes(folder_.path() / "b.txt"), "new b");
+  EXPECT_EQ(trash_names(), trash_before);
+}
+
+TEST_F(ExclusiveSaveTest, AnUndoNeedsTheNumberOfAReplace) {
+  const Reply kept = save("save_text_exclusive", "free", "text", "replace");
+  EXPECT_EQ(kept.body, R"({"saved":"free.txt"})") << "nothing was replaced, nothing to undo";
+  for (const char* number : {"0", "-1", "999999"}) {
+    const Reply reply = undo(number);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.body, "Nothing to undo") << number;
+  }
+  EXPECT_EQ(undo("\"1\"").body,
+            "invalid args `id` for command `undo_replace`: invalid type: string, expected an "
+            "integer");
 }
 
 TEST_F(ExclusiveSaveTest, AFreeNameIsWrittenWhateverTheChoice) {
