@@ -106,7 +106,7 @@ runs_test('a name already in the folder is asked about before anything is writte
     assert.deepEqual(seen.buttons, ['Cancel', 'Keep both', 'Replace']);
     assert.equal(readFileSync(path.join(folder, 'Desk.png'), 'utf8'), 'old desk', 'nothing written yet');
     await click_at(app, '.save-dialog-replace');
-    await saved(app, 'Saved Desk.png to Shots');
+    await saved(app, 'Saved Desk.png to ShotsUndo');
     assert.ok(holds_the_shot(path.join(folder, 'Desk.png')));
     assert.equal(readFileSync(path.join(trash, 'files', 'Desk.png'), 'utf8'), 'old desk');
     const record = readFileSync(path.join(trash, 'info', 'Desk.png.trashinfo'), 'utf8');
@@ -196,4 +196,35 @@ runs_test('a name already in the folder is asked about before anything is writte
     });
     assert.ok(!existsSync(path.join(folder, 'after-cancel.png')));
   });
+});
+
+runs_test("a Replace is undone from its message: the old file is back, the new one beside it", async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'plans');
+  mkdirSync(folder, { recursive: true });
+  write_app_data(runs.dirs, { holsters: [{ id: 'h1', name: 'Plans', path: folder }], activeHolsterId: 'h1' });
+  writeFileSync(path.join(folder, 'Plan.png'), 'old plan');
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  const trash = path.join(runs.dirs.data, 'Trash');
+
+  await paste_and_type(app, clip, 'Plan');
+  await press_keys(app.display, 'Return');
+  await question_when(app, asked('Plan.png'), 'the question about Plan.png');
+  await click_at(app, '.save-dialog-replace');
+  await saved(app, 'Saved Plan.png to PlansUndo');
+  assert.equal(readFileSync(path.join(trash, 'files', 'Plan.png'), 'utf8'), 'old plan');
+
+  await click_at(app, '.flash-message__action');
+  await view_when(
+    app,
+    (v) => v.flash === 'The old Plan.png is back; the new one is Plan (2).png',
+    'the message of the undo',
+  );
+  assert.deepEqual(readdirSync(folder).sort(), ['Plan (2).png', 'Plan.png']);
+  assert.equal(readFileSync(path.join(folder, 'Plan.png'), 'utf8'), 'old plan');
+  assert.ok(holds_the_shot(path.join(folder, 'Plan (2).png')));
+  assert.deepEqual(readdirSync(path.join(trash, 'files')), [], 'the Trash gave the file back');
+  assert.deepEqual(readdirSync(path.join(trash, 'info')), [], 'and kept no record of it');
 });

@@ -654,6 +654,48 @@ describe('confirm steps', () => {
     },
   );
 
+  it('offers the undo of a Replace while its message shows, and says what the undo did', async () => {
+    const answers: unknown[] = [{ exists: true, canTrash: true }, { saved: 'shot.png', undo: 7 }];
+    await openImageDialog(() => answers.shift());
+    host.invoke.mockImplementation(
+      ((fallback) => (command: string, args: Record<string, unknown>) =>
+        command === 'undo_replace'
+          ? Promise.resolve({ restored: 'shot.png', aside: 'shot (2).png' })
+          : fallback(command, args))(host.invoke.getMockImplementation()!),
+    );
+    await confirmName('shot');
+    fireEvent.click(screen.getByText('Replace'));
+    await settle();
+    expect(flash()?.textContent).toBe('Saved shot.png to ShotsUndo');
+    await tick(4999);
+    fireEvent.click(screen.getByRole('button', { name: 'Undo' }));
+    await settle();
+    expect(host.calls('undo_replace')).toEqual([{ id: 7 }]);
+    expect(flash()?.textContent).toBe('The old shot.png is back; the new one is shot (2).png');
+  });
+
+  it('a refused undo says why; a save with nothing replaced offers none', async () => {
+    const answers: unknown[] = [{ saved: 'a.png', undo: 3 }, { saved: 'b.png' }];
+    await openImageDialog(() => answers.shift());
+    host.invoke.mockImplementation(
+      ((fallback) => (command: string, args: Record<string, unknown>) =>
+        command === 'undo_replace'
+          ? Promise.reject('Not undone: a.png has changed since')
+          : fallback(command, args))(host.invoke.getMockImplementation()!),
+    );
+    await confirmName('a');
+    fireEvent.click(screen.getByRole('button', { name: 'Undo' }));
+    await settle();
+    expect(flash()?.textContent).toBe('Error: Not undone: a.png has changed since');
+    ctrlV();
+    await settle();
+    await confirmName('b');
+    expect(flash()?.textContent).toBe('Saved b.png to Shots');
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeNull();
+    await tick(2000);
+    expect(flash()).toBeNull();
+  });
+
   it('asks again when a file appears between the question and the write', async () => {
     const answers: unknown[] = [
       { exists: true, canTrash: false },

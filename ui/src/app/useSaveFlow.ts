@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { forgetPastedItem, savePastedImage, saveTextExclusive } from '../lib/commands';
+import { forgetPastedItem, savePastedImage, saveTextExclusive, undoReplace } from '../lib/commands';
 import { defaultFileName } from '../lib/defaultFileName';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { ExclusiveSave, OnExisting } from '../lib/commands';
@@ -9,6 +9,7 @@ import type { AppData, Holster, ImageFormat, SaveMode } from '../state/types';
 import { joinPath } from '../lib/paths';
 import { savedFileName } from './saveFileName';
 import type { FlashOptions } from './useFlash';
+import { UNDO_FLASH_MS } from './undoRemoval';
 
 // One opening of the save dialog. The session number tells a late reply of an earlier save apart
 // from a dialog opened since, so that it cannot close the newer one and drop its data.
@@ -68,6 +69,25 @@ function startSave(
     return saveTextExclusive(holster.path, name, request.text, onExisting);
   }
   return null;
+}
+
+// The message after a save; after a Replace that can be undone, with its Undo for as long as it
+// shows.
+function savedFlash(
+  outcome: { saved: string; undo?: number },
+  holster: Holster,
+  showFlash: (text: string, options?: FlashOptions) => void,
+) {
+  const file = joinPath(holster.path, outcome.saved);
+  const text = `Saved ${outcome.saved} to ${holster.name}`;
+  const { undo } = outcome;
+  if (typeof undo !== 'number') return showFlash(text, { file });
+  const run = () =>
+    void undoReplace(undo).then(
+      ({ restored, aside }) => showFlash(`The old ${restored} is back; the new one is ${aside}`),
+      (error: unknown) => showFlash(`Error: ${errorText(error)}`),
+    );
+  showFlash(text, { file, action: { label: 'Undo', run }, durationMs: UNDO_FLASH_MS });
 }
 
 export function useSaveFlow(
@@ -166,9 +186,7 @@ export function useSaveFlow(
       void job.then(
         (outcome) => {
           if ('exists' in outcome) return ask(outcome.canTrash);
-          showFlash(`Saved ${outcome.saved} to ${holster.name}`, {
-            file: joinPath(holster.path, outcome.saved),
-          });
+          savedFlash(outcome, holster, showFlash);
           finish(true);
         },
         (error: unknown) => {

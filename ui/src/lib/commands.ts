@@ -15,8 +15,13 @@ export const saveTextToFolder = (folderPath: string, filename: string, content: 
 export type OnExisting = 'ask' | 'keepBoth' | 'replace';
 
 // The name written, or: the name is taken (and whether Replace would keep the old file in the
-// Trash). Nothing is replaced unless 'replace' was asked for.
-export type ExclusiveSave = { saved: string } | { exists: true; canTrash: boolean };
+// Trash). Nothing is replaced unless 'replace' was asked for. A Replace that kept the old file in
+// the Trash gives the number of its undo.
+export type ExclusiveSave = { saved: string; undo?: number } | { exists: true; canTrash: boolean };
+
+// Brings the replaced file back from the Trash and puts the new one aside under a free name.
+export const undoReplace = (id: number) =>
+  invoke<{ restored: string; aside: string }>('undo_replace', { id });
 
 export const saveTextExclusive = (
   folderPath: string,
