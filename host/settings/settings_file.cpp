@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "common/atomic_file.h"
 #include "host/settings/setting_types.h"
 #include "shell/plugins/store/store_backup.h"
+#include "shell/plugins/store/store_json_reader.h"
 
 namespace kelvarn {
 namespace {
@@ -54,8 +57,15 @@ Result<std::string> read_small_file(const std::filesystem::path& file) {
 }  // namespace
 
 Result<SettingsDocument> parse_settings(std::string_view text) {
-  nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
-  if (object.is_discarded()) return make_error("the file is not JSON");
+  // Bounded as the store's files are: members kept unread are copied and written back
+  // recursively, and a deep enough nesting would exhaust the stack then.
+  if (store::nests_deeper_than(text, store::kMaxJsonDepth)) {
+    return make_error("the file nests deeper than " + std::to_string(store::kMaxJsonDepth) +
+                      " levels");
+  }
+  std::optional<nlohmann::json> parsed = store::parse_json_text(text);
+  if (!parsed) return make_error("the file is not JSON");
+  nlohmann::json object = std::move(*parsed);
   if (!object.is_object()) return make_error("the file does not hold a JSON object");
   SettingsDocument document;
   if (auto taken = take_fields(kSwitchSettings, object, document.settings); !taken) {
@@ -75,7 +85,8 @@ std::string format_settings(const SettingsDocument& document) {
   for (const auto& [key, value] : document.unknown.items()) {
     if (!out.contains(key)) out[key] = value;
   }
-  return out.dump(2) + "\n";
+  // Never throws for a text that is not UTF-8: such a text is written with replacement characters.
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 LoadedSettings load_settings(const std::filesystem::path& file) {
@@ -96,7 +107,13 @@ LoadedSettings load_settings(const std::filesystem::path& file) {
 }
 
 Result<void> save_settings(const std::filesystem::path& file, const SettingsDocument& document) {
-  return write_file_atomically(file, format_settings(document));
+  std::string text;
+  try {
+    text = format_settings(document);
+  } catch (const std::exception& error) {
+    return make_error(std::string("the settings could not be written out: ") + error.what());
+  }
+  return write_file_atomically(file, text);
 }
 
 }  // namespace kelvarn

@@ -60,3 +60,39 @@ for (const damage of DAMAGE) {
     { launch_options: { env: { XDG_DATA_HOME: data_home } } },
   );
 }
+
+// The settings file is read at start and written back, with the members it does not know, on
+// every change from the menu; nested deep enough, those write-backs would exhaust the stack.
+{
+  const data_home = mkdtempSync(path.join(os.tmpdir(), 'kelvarn-reliability-settings-'));
+  const folder = path.join(data_home, APP_ID);
+  const depth = 100000;
+  const bytes = Buffer.from(`{"keepOnTop":true,"x":${'['.repeat(depth)}${']'.repeat(depth)}}`);
+  mkdirSync(folder, { recursive: true });
+  process.on('exit', () => rmSync(data_home, { recursive: true, force: true }));
+  writeFileSync(path.join(folder, 'settings.json'), bytes);
+
+  program_test(
+    'a settings file nested 100,000 deep is kept aside, the defaults apply and a change is saved',
+    async (app) => {
+      try {
+        const before = await app.invoke('plugin:settings|get');
+        assert.equal(before.ok, true, before.e);
+        assert.equal(before.v.values.keepOnTop, false, 'the defaults apply');
+        const kept = readdirSync(folder).filter((name) => name.startsWith('settings.json.corrupt-'));
+        assert.equal(kept.length, 1, `one kept copy in ${readdirSync(folder)}`);
+        assert.equal(Buffer.compare(readFileSync(path.join(folder, kept[0])), bytes), 0, 'kept byte for byte');
+
+        for (const value of [true, false]) {
+          const set = await app.invoke('plugin:settings|set', { key: 'notifications', value });
+          assert.equal(set.ok, true, set.e);
+          assert.equal(JSON.parse(readFileSync(path.join(folder, 'settings.json'), 'utf8')).notifications, value);
+        }
+        assert.equal((await app.invoke('plugin:settings|get')).ok, true, 'the program still answers');
+      } finally {
+        rmSync(data_home, { recursive: true, force: true });
+      }
+    },
+    { launch_options: { env: { XDG_DATA_HOME: data_home } } },
+  );
+}

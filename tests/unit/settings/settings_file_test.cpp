@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/plugins/store/store_json_reader.h"
 #include "tests/unit/atomic_file/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,40 @@ TEST_F(SettingsFileTest, SaveIntoAFolderThatCannotExistFailsWithTheSystemText) {
   EXPECT_NE(saved.error().find("(os error "), std::string::npos) << saved.error();
 }
 
+// {"keepOnTop":true,"x":[[…]]} with the array nested `depth` deep.
+std::string nested_settings(std::size_t depth) {
+  return R"({"keepOnTop":true,"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+// Members kept unread are copied and written back on every change; as deep as the reader lets
+// them be, they go through a save and come back unchanged.
+TEST_F(SettingsFileTest, UnknownMembersNestedAsDeepAsAllowedSurviveASave) {
+  write(file_, nested_settings(kelvarn::store::kMaxJsonDepth - 1));
+  kelvarn::LoadedSettings loaded = load_settings(file_);
+  ASSERT_TRUE(loaded.problem.empty()) << loaded.problem;
+  EXPECT_TRUE(loaded.document.settings.keep_on_top);
+
+  loaded.document.settings.notifications = false;
+  ASSERT_TRUE(save_settings(file_, loaded.document));
+  const kelvarn::LoadedSettings again = load_settings(file_);
+  ASSERT_TRUE(again.problem.empty()) << again.problem;
+  EXPECT_FALSE(again.document.settings.notifications);
+  EXPECT_EQ(again.document.unknown, loaded.document.unknown);
+}
+
+// However a kept member came to be, writing it back never stops a save.
+TEST_F(SettingsFileTest, AKeptMemberThatIsNotUtf8StillLetsTheSettingsBeSaved) {
+  SettingsDocument document;
+  document.settings.keep_on_top = true;
+  document.unknown = {{"note", std::string("caf\xE9")}};
+  const auto saved = save_settings(file_, document);
+  ASSERT_TRUE(saved) << saved.error();
+  const kelvarn::LoadedSettings loaded = load_settings(file_);
+  ASSERT_TRUE(loaded.problem.empty()) << loaded.problem;
+  EXPECT_TRUE(loaded.document.settings.keep_on_top);
+  EXPECT_EQ(loaded.document.unknown, (nlohmann::json{{"note", "caf\uFFFD"}}));
+}
+
 struct DamagedCase {
   const char* name;
   std::string bytes;
@@ -137,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"ShortcutAsNumber", R"({"quickSaveShortcut": 86})"},
                       DamagedCase{"InvalidUtf8", "{\"note\": \"\xff\xfe\"}"},
                       DamagedCase{"TrailingText", R"({"keepOnTop": true} x)"},
+                      DamagedCase{"NestedOneTooDeep",
+                                  nested_settings(kelvarn::store::kMaxJsonDepth)},
+                      DamagedCase{"NestedFarTooDeep", nested_settings(100000)},
                       DamagedCase{"TooLarge", "{\"pad\": \"" + std::string(2 << 20, 'a') + "\"}"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
