@@ -99,6 +99,9 @@ Result<void> GtkApp::start() {
 
 int GtkApp::run() {
   if (live_windows_ > 0) {
+    // Kept to the end: a second signal while the plug-ins write their files must not cut that
+    // short.
+    stop_signals_ = std::make_unique<StopSignals>([this] { close_all_windows(); });
     looping_ = true;
     gtk_main();
     looping_ = false;
@@ -119,6 +122,11 @@ WebKitWebView* GtkApp::automation_view() {
     if (slot.window->web_view()) return slot.window->web_view();
   }
   return nullptr;
+}
+
+void GtkApp::close_all_windows() {
+  // A window already closing ignores the request; the last one gone ends the loop.
+  for (Slot& slot : windows_) (void)slot.window->close();
 }
 
 void GtkApp::on_window_destroyed() {
