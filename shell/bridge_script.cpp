@@ -40,12 +40,20 @@ std::string bridge_script_over(std::string_view transport) {
 )js";
 }
 
-// The host's rejections arrive as Error objects; the page sees the text itself.
+// The host's rejections arrive as Error objects; the page sees the text itself. Answers arrive as
+// their JSON text, parsed here.
 std::string bridge_script() {
   return bridge_script_over(R"js(  const handler = window.webkit.messageHandlers.)js" +
                             std::string(kBridgeHandlerName) + R"js(;
   const unwrap = (error) => Promise.reject(error instanceof Error ? error.message : error);
-  const send = (name, text) => handler.postMessage({ cmd: name, args: text }).catch(unwrap);)js");
+  const parse = (text) => {
+    try {
+      return JSON.parse(text);
+    } catch {
+      return Promise.reject('The host sent an unreadable answer');
+    }
+  };
+  const send = (name, text) => handler.postMessage({ cmd: name, args: text }).then(parse, unwrap);)js");
 }
 
 }  // namespace kelvarn

@@ -34,11 +34,12 @@ class PendingReply {
       webkit_script_message_reply_return_error_message(reply_, reply.body.c_str());
       return;
     }
-    // Built from the JSON text directly: no intermediate copies of large values.
-    GObjectPtr<JSCValue> value(jsc_value_new_from_json(context_.get(), reply.body.c_str()));
-    JSCException* exception = jsc_context_get_exception(context_.get());
-    if (!value || exception) {
-      jsc_context_clear_exception(context_.get());
+    // The JSON text itself, which the page parses: built into values here, a large answer (the
+    // whole state of a big store) was taken apart again value by value to reach the page, and
+    // held this process for many seconds.
+    const BytesPtr text(g_bytes_new(reply.body.data(), reply.body.size()));
+    GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(context_.get(), text.get()));
+    if (!value) {
       webkit_script_message_reply_return_error_message(reply_,
                                                        "The host sent an unreadable answer");
       return;

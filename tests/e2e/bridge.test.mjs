@@ -50,4 +50,12 @@ app_test('the bridge routes, refuses and answers', async (app, t) => {
       }
     });
   }
+  // Built into values on the host's side, a large answer is taken apart again value by value on
+  // its way to the page, holding the host's main loop: answers cross as text, parsed in the page.
+  await t.test('an answer crosses the message channel as its JSON text', async () => {
+    const raw = await app.script(
+      `return window.webkit.messageHandlers.kelvarn.postMessage({ cmd: 'plugin:app|identifier', args: '{}' })`,
+    );
+    assert.equal(raw, '"com.kelvarn.app"');
+  });
 });
