@@ -23,6 +23,7 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_close_wait.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_bridge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session_end.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_view_factory.cpp

@@ -18,6 +18,7 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/gtk_shell_window.h"
 #include "shell/gtk/script_bridge.h"
+#include "shell/gtk/session_end.h"
 #include "shell/gtk/stop_signals.h"
 #include "shell/run_options.h"
 
@@ -32,7 +33,8 @@ class GtkApp final : public App {
   // Everything up to the first show; the texts of failures are fatal start-up messages.
   Result<void> start();
   // The main loop, then the plug-ins' exit work. Returns the exit code. A signal asking the
-  // program to stop closes every window as a close from the window would.
+  // program to stop, and the end of the desktop session, close every window as a close from the
+  // window would.
   int run();
 
   Window* window(std::string_view label) override;
@@ -62,6 +64,7 @@ class GtkApp final : public App {
   std::unique_ptr<AutomationHost> automation_;
   std::vector<Slot> windows_;
   std::unique_ptr<StopSignals> stop_signals_;
+  std::unique_ptr<SessionEnd> session_end_;
   int live_windows_ = 0;
   bool looping_ = false;
 };

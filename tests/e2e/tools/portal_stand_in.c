@@ -15,6 +15,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "stand_in_bus.h"
+
 static const char* kPath = "/org/freedesktop/portal/desktop";
 
 static const char* kIntrospection =
@@ -30,7 +32,8 @@ static const char* kIntrospection =
     "  <method name='BindShortcuts'><arg type='o' direction='in'/>"
     "   <arg type='a(sa{sv})' direction='in'/><arg type='s' direction='in'/>"
     "   <arg type='a{sv}' direction='in'/><arg type='o' direction='out'/></method>"
-    "  <method name='ListShortcuts'><arg type='o' direction='in'/><arg type='a{sv}' direction='in'/>"
+    "  <method name='ListShortcuts'><arg type='o' direction='in'/><arg type='a{sv}' "
+    "direction='in'/>"
     "   <arg type='o' direction='out'/></method>"
     "  <signal name='Activated'><arg type='o'/><arg type='s'/><arg type='t'/><arg type='a{sv}'/>"
     "  </signal>"
@@ -54,16 +57,6 @@ static GDBusNodeInfo* node = NULL;
 static GHashTable* registered = NULL;  // sender -> app id
 static GHashTable* sessions = NULL;    // session path -> sender; the bound id in bound_ids
 static GHashTable* bound_ids = NULL;   // session path -> shortcut id
-
-static void say(const char* format, ...) G_GNUC_PRINTF(1, 2);
-static void say(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  vprintf(format, args);
-  va_end(args);
-  putchar('\n');
-  fflush(stdout);
-}
 
 // The part of a sender's unique name that portal paths use: ":1.42" -> "1_42".
 static char* path_sender(const char* sender) {
@@ -89,10 +82,9 @@ struct Response {
 
 static gboolean send_response(gpointer data) {
   struct Response* response = data;
-  g_dbus_connection_emit_signal(bus, response->sender, response->path,
-                                "org.freedesktop.portal.Request", "Response",
-                                g_variant_new("(u@a{sv})", response->code, response->results),
-                                NULL);
+  g_dbus_connection_emit_signal(
+      bus, response->sender, response->path, "org.freedesktop.portal.Request", "Response",
+      g_variant_new("(u@a{sv})", response->code, response->results), NULL);
   g_free(response->sender);
   g_free(response->path);
   g_free(response);
@@ -122,8 +114,7 @@ static GVariant* shortcut_list(const char* id, const char* trigger) {
   g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&properties, "{sv}", "description",
                         g_variant_new_string("stand-in description"));
-  g_variant_builder_add(&properties, "{sv}", "trigger_description",
-                        g_variant_new_string(trigger));
+  g_variant_builder_add(&properties, "{sv}", "trigger_description", g_variant_new_string(trigger));
   g_variant_builder_add(&list, "(s@a{sv})", id, g_variant_builder_end(&properties));
   return g_variant_builder_end(&list);
 }
@@ -270,22 +261,6 @@ static void emit_to_sessions(const char* command) {
   }
 }
 
-static gboolean on_command(GIOChannel* channel, GIOCondition condition, gpointer data) {
-  (void)condition;
-  (void)data;
-  char* line = NULL;
-  gsize length = 0;
-  const GIOStatus status = g_io_channel_read_line(channel, &line, &length, NULL, NULL);
-  // The test is gone: so is the stand-in.
-  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) exit(0);
-  if (line != NULL) {
-    g_strchomp(line);
-    emit_to_sessions(line);
-    g_free(line);
-  }
-  return G_SOURCE_CONTINUE;
-}
-
 static void on_bus(GDBusConnection* connection, const char* name, gpointer data) {
   (void)name;
   (void)data;
@@ -305,19 +280,6 @@ static void on_bus(GDBusConnection* connection, const char* name, gpointer data)
   }
 }
 
-static void on_name(GDBusConnection* connection, const char* name, gpointer data) {
-  (void)connection;
-  (void)data;
-  say("ready %s", name);
-}
-
-static void on_name_lost(GDBusConnection* connection, const char* name, gpointer data) {
-  (void)connection;
-  (void)data;
-  fprintf(stderr, "cannot own %s\n", name);
-  exit(1);
-}
-
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--without-shortcuts") == 0) without_shortcuts = TRUE;
@@ -328,10 +290,5 @@ int main(int argc, char** argv) {
   registered = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
   sessions = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
   bound_ids = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
-  GIOChannel* input = g_io_channel_unix_new(0);
-  g_io_add_watch(input, G_IO_IN | G_IO_HUP, on_command, NULL);
-  g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE,
-                 on_bus, on_name, on_name_lost, NULL, NULL);
-  g_main_loop_run(g_main_loop_new(NULL, FALSE));
-  return 0;
+  return run_stand_in("org.freedesktop.portal.Desktop", on_bus, emit_to_sessions);
 }
