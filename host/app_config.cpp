@@ -91,7 +91,7 @@ const std::array<PluginGrants, 14> kGrants{{
       "start_dragging"}},
     {"dialog", {"open"}},
     {"quick_save", {"save", "listen", "shortcut"}},
-    {"paste", {"read", "save", "save_image", "forget", "drag_file"}},
+    {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",
       "keep_before_repair"}},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kelvarn {
@@ -14,5 +15,12 @@ bool is_path_separator(char c);
 // "C:\..." and "\\server\share\..." on Windows, where "\x" and "C:x" depend on the current drive
 // and its folder and are not.
 bool is_absolute_path(std::string_view path);
+
+// The path of name inside folder: one separator between them.
+inline std::string path_in_folder(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || !is_path_separator(path.back())) path.push_back(path_separator());
+  return path.append(name);
+}
 
 }  // namespace kelvarn

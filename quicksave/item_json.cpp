@@ -10,9 +10,8 @@
 namespace kelvarn {
 namespace {
 
-bool is_folder(const std::string& path) {
-  Result<PathEntry> entry = examine_path(path);
-  return entry && entry->kind == PathKind::Folder;
+const char* json_bool(bool value) {
+  return value ? "true" : "false";
 }
 
 }  // namespace
@@ -20,16 +19,28 @@ bool is_folder(const std::string& path) {
 std::string files_json(const ClipboardFiles& files, std::uint64_t id) {
   std::vector<std::string> entries;
   entries.reserve(files.paths.size());
-  std::uint64_t total = 0;
   for (const std::string& path : files.paths) {
-    const std::uint64_t bytes = tree_size(path);
-    total += bytes;
+    const bool folder = followed_path_kind(path) == PathKind::Folder;
     entries.push_back("{\"name\":" + json_quote(entry_name(path)) +
-                      ",\"bytes\":" + std::to_string(bytes) +
-                      ",\"isFolder\":" + (is_folder(path) ? "true" : "false") + "}");
+                      ",\"isFolder\":" + json_bool(folder) + "}");
   }
   return "{\"kind\":\"files\",\"id\":" + std::to_string(id) + ",\"files\":" + json_array(entries) +
-         ",\"totalBytes\":" + std::to_string(total) + "}";
+         "}";
+}
+
+std::string counts_json(const std::vector<SourceCount>& counts) {
+  std::vector<std::string> entries;
+  entries.reserve(counts.size());
+  std::uint64_t total = 0;
+  bool complete = true;
+  for (const SourceCount& count : counts) {
+    total += count.bytes;
+    complete = complete && count.complete;
+    entries.push_back("{\"bytes\":" + std::to_string(count.bytes) +
+                      ",\"complete\":" + json_bool(count.complete) + "}");
+  }
+  return "{\"files\":" + json_array(entries) + ",\"totalBytes\":" + std::to_string(total) +
+         ",\"complete\":" + json_bool(complete) + "}";
 }
 
 std::string image_json(std::uint64_t id, std::span<const std::uint8_t> png) {

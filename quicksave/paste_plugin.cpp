@@ -14,6 +14,7 @@
 #include "quicksave/pasted_image_save.h"
 #include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
+#include "quicksave/tree_count.h"
 #include "shell/plugin_args.h"
 #include "shell/window.h"
 
@@ -36,6 +37,7 @@ constexpr std::string_view kNothingToSave = "The clipboard holds nothing to save
 constexpr std::string_view kCannotDrop = "Only files, images and text can be dropped on a holster";
 constexpr std::string_view kNotHeld = "That item is gone: paste or drop it again";
 constexpr std::string_view kNotAnImage = "That item is not an image";
+constexpr std::string_view kNotFiles = "That item is not a list of files";
 
 // Ids travel as JSON numbers: whole and small enough to be exact in a double.
 Result<std::uint64_t> read_id(const PluginArgs& args) {
@@ -148,6 +150,27 @@ void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
       });
 }
 
+// What the copied files hold, counted on a thread of its own within the listing's bounds: a
+// folder as large as the whole system is not walked to its end, and the panel goes on meanwhile.
+void count(const StatePtr& state, const PluginArgs& args, Responder& responder) {
+  Result<std::uint64_t> id = read_id(args);
+  if (!id) return responder.reject(id.error());
+  std::shared_ptr<const ClipboardItem> item = state->held.share(*id);
+  if (item == nullptr) return responder.reject(std::string(kNotHeld));
+  if (!std::holds_alternative<ClipboardFiles>(*item)) {
+    return responder.reject(std::string(kNotFiles));
+  }
+  run_in_background<std::string>(
+      state->services.post_to_main_loop,
+      [item, bounds = listing_bounds()]() -> Result<std::string> {
+        return counts_json(count_sources(std::get<ClipboardFiles>(*item).paths, bounds));
+      },
+      [responder](Result<std::string> counted) mutable {
+        if (!counted) return responder.reject(counted.error());
+        responder.resolve_json(*counted);
+      });
+}
+
 // The dialog's save of a pasted image: a name that is taken keeps the image for the question's
 // answer, and so does a failure, until the dialog is closed (forget) or the next paste. Encoding
 // a large picture takes seconds, so it runs on a thread of its own.
@@ -224,12 +247,13 @@ void PastePlugin::invoke(std::string_view operation, Invocation invocation) {
   Responder& responder = invocation.responder;
   if (operation == "read") return read(state_, responder);
   if (operation != "save" && operation != "save_image" && operation != "forget" &&
-      operation != "drag_file") {
+      operation != "count" && operation != "drag_file") {
     return responder.reject("paste has no operation " + std::string(operation));
   }
   Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
   if (!args) return responder.reject(args.error());
   if (operation == "save") return save(state_, *args, responder);
+  if (operation == "count") return count(state_, *args, responder);
   if (operation == "save_image") {
     try {
       return save_image(state_, *args, responder);

@@ -4,9 +4,11 @@
 // holster, and dragging a saved file out again.
 //
 //   read -> null | {kind: "image", id, png} | {kind: "text", text}
-//           | {kind: "files", id, files: [{name, bytes, isFolder}], totalBytes}
+//           | {kind: "files", id, files: [{name, isFolder}]}
 //        the clipboard's one item; copied files and the image are held here under id until saved
 //        or forgotten, the image at the latest until the next read
+//   count {id} -> {files: [{bytes, complete}], totalBytes, complete}: what the held files hold,
+//        counted off the main loop within bounds; complete false: more than bytes
 //   save_image {id, folderPath, filename, onExisting, format, quality}
 //        -> {saved} | {exists, canTrash}, as save_image_as answers: the held image in the format
 //        asked for, from its pixels; once written it is let go

@@ -44,14 +44,14 @@ const COPY_DIALOG = `const card = document.querySelector('[aria-labelledby="copy
 
 const copy_dialog = (app) => app.script(COPY_DIALOG);
 
-// Shown, with the focus on Copy (it moves there once the dialog is drawn).
+// Shown, with the focus on Copy (it moves there once the dialog is drawn), and counted.
 async function copy_dialog_shown(app) {
   return wait_until(
     async () => {
       const shown = await copy_dialog(app);
-      return shown?.focused === 'Copy' ? shown : null;
+      return shown?.focused === 'Copy' && !shown.total.endsWith('Counting…') ? shown : null;
     },
-    { what: 'the copy dialog with the focus on Copy' },
+    { what: 'the copy dialog counted, with the focus on Copy' },
   );
 }
 
@@ -107,6 +107,27 @@ runs_test('Ctrl+V with copied files asks, then copies them under free names', as
     await view_when(app, (view) => view.flash === 'Copied 1 file to Shots', 'the message');
     assert.ok(readdirSync(folder).includes('report (3).pdf'));
   });
+});
+
+// The process table never ends: it is listed, never walked, and what can be counted is.
+runs_test("Ctrl+V with the system's tables among copied folders counts only the rest", async (runs, t) => {
+  const folder = seed(runs);
+  const source = path.join(runs.dirs.root, 'source');
+  mkdirSync(path.join(source, 'album'), { recursive: true });
+  writeFileSync(path.join(source, 'album', 'photo.jpg'), 'y'.repeat(1500));
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await clip.hold_bytes('text/uri-list', Buffer.from(`${uri(path.join(source, 'album'))}\r\nfile:///proc\r\n`));
+  await press_ctrl_v(app);
+  const shown = await copy_dialog_shown(app);
+  assert.deepEqual(shown.names, ['album', 'proc']);
+  assert.deepEqual(shown.sizes, ['1.5 KB', 'not counted']);
+  assert.equal(shown.total, '2 folders · more than 1.5 KB');
+  await press_keys(app.display, 'Escape');
+  await wait_until(async () => (await copy_dialog(app)) === null, { what: 'the dialog to close' });
+  assert.deepEqual(readdirSync(folder), []);
 });
 
 runs_test('Ctrl+V with text opens the note dialog holding that text', async (runs, t) => {

@@ -100,12 +100,16 @@ TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
 
   const nlohmann::json listing = parsed(paste.call("read"));
   EXPECT_EQ(listing["kind"], "files");
-  EXPECT_EQ(listing["totalBytes"], 12);
-  EXPECT_EQ(listing["files"], nlohmann::json::parse(R"([{"name":"a.txt","bytes":5,"isFolder":false},
-                                                       {"name":"d","bytes":7,"isFolder":true}])"));
+  EXPECT_EQ(listing["files"], nlohmann::json::parse(R"([{"name":"a.txt","isFolder":false},
+                                                       {"name":"d","isFolder":true}])"));
   EXPECT_TRUE(tree.names("dest") == std::set<std::string>{"a.txt"}) << "nothing is copied yet";
 
   const std::uint64_t id = listing["id"];
+  const std::string by_id = nlohmann::json{{"id", id}}.dump();
+  EXPECT_EQ(parsed(paste.call("count", by_id)),
+            nlohmann::json::parse(R"({"files":[{"bytes":5,"complete":true},
+                                               {"bytes":7,"complete":true}],
+                                      "totalBytes":12,"complete":true})"));
   const nlohmann::json saved = parsed(paste.call("save", paste.save_args(id, tree.path("dest"))));
   EXPECT_EQ(saved["kind"], "files");
   EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["a (2).txt","d"])"));
@@ -118,6 +122,41 @@ TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
   EXPECT_FALSE(again.ok);
   EXPECT_EQ(again.body, "That item is gone: paste or drop it again");
   EXPECT_EQ(tree.names("dest").size(), 3u);
+}
+
+// The listing is answered at once; the count walks the folders on a thread of its own and
+// answers through the main loop, and only for copied files still held.
+TEST(PastePlugin, CopiedFilesAreCountedOffTheMainLoopWhileHeld) {
+  TempTree tree;
+  tree.put("from/d/one", "abc");
+  Paste paste(ClipboardItem{ClipboardFiles{{tree.path("from/d"), "/proc"}}});
+  const std::uint64_t id = parsed(paste.call("read"))["id"];
+  const std::string by_id = nlohmann::json{{"id", id}}.dump();
+
+  std::vector<Reply> replies;
+  Invocation invocation;
+  invocation.command = "plugin:paste|count";
+  invocation.args_json = by_id;
+  invocation.responder = Responder([&replies](Reply reply) { replies.push_back(reply); });
+  paste.plugin.invoke("count", std::move(invocation));
+  EXPECT_TRUE(replies.empty()) << "counted on the calling thread";
+  paste.loop.run_one();
+  ASSERT_EQ(replies.size(), 1u);
+  const nlohmann::json counted = nlohmann::json::parse(replies.front().body);
+  EXPECT_EQ(counted["files"][0], nlohmann::json::parse(R"({"bytes":3,"complete":true})"));
+  EXPECT_EQ(counted["files"][1]["complete"], false) << "the process table is not walked";
+  EXPECT_EQ(counted["complete"], false);
+
+  EXPECT_TRUE(paste.call("forget", by_id).ok);
+  const Reply gone = paste.call("count", by_id);
+  EXPECT_FALSE(gone.ok);
+  EXPECT_EQ(gone.body, "That item is gone: paste or drop it again");
+
+  paste.plugin.dropped(PastePoint{1, 2}, ClipboardItem{ClipboardText{"words"}});
+  const nlohmann::json drop = nlohmann::json::parse(paste.window.events.back().second);
+  const Reply text = paste.call("count", nlohmann::json{{"id", drop["id"]}}.dump());
+  EXPECT_FALSE(text.ok);
+  EXPECT_EQ(text.body, "That item is not a list of files");
 }
 
 TEST(PastePlugin, ForgottenFilesAreNotCopied) {

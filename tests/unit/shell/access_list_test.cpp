@@ -102,7 +102,7 @@ std::set<std::string> expected_grants() {
       // Quick save.
       {"quick_save", {"save", "listen", "shortcut"}},
       // Ctrl+V and drops in the panel, and files dragged out.
-      {"paste", {"read", "save", "save_image", "forget", "drag_file"}},
+      {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
   };
   std::set<std::string> names;
   for (const auto& [plugin, operations] : table) {
@@ -116,7 +116,7 @@ std::set<std::string> expected_grants() {
 TEST(AccessList, GrantsExactlyTheListedOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 109u + 3u + 5u);
+  ASSERT_EQ(expected.size(), 109u + 3u + 6u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {

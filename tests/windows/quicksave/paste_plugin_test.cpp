@@ -191,9 +191,14 @@ TEST(WindowsPastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNames) {
   Paste paste;
   const nlohmann::json listing = paste.read();
   ASSERT_EQ(listing["kind"], "files");
-  EXPECT_EQ(listing["totalBytes"], 12);
-  EXPECT_EQ(listing["files"], nlohmann::json::parse(R"([{"name":"a.txt","bytes":5,"isFolder":false},
-                                                       {"name":"d","bytes":7,"isFolder":true}])"));
+  EXPECT_EQ(listing["files"], nlohmann::json::parse(R"([{"name":"a.txt","isFolder":false},
+                                                       {"name":"d","isFolder":true}])"));
+  const Reply counted = paste.call("count", nlohmann::json{{"id", listing["id"]}}.dump());
+  ASSERT_TRUE(counted.ok) << counted.body;
+  EXPECT_EQ(nlohmann::json::parse(counted.body),
+            nlohmann::json::parse(R"({"files":[{"bytes":5,"complete":true},
+                                               {"bytes":7,"complete":true}],
+                                      "totalBytes":12,"complete":true})"));
   EXPECT_EQ(names_in(dest.path()), std::set<std::string>{"a.txt"}) << "nothing is copied yet";
 
   const Reply saved = paste.save(listing["id"], dest.utf8());
@@ -216,7 +221,9 @@ TEST(WindowsPastePlugin, AFileListNamingMissingFilesSaysWhatCouldNotBeCopied) {
   Paste paste;
   const nlohmann::json listing = paste.read();
   ASSERT_EQ(listing["kind"], "files");
-  EXPECT_EQ(listing["totalBytes"], 0);
+  const Reply counted = paste.call("count", nlohmann::json{{"id", listing["id"]}}.dump());
+  ASSERT_TRUE(counted.ok) << counted.body;
+  EXPECT_EQ(nlohmann::json::parse(counted.body)["totalBytes"], 0);
 
   const Reply saved = paste.save(listing["id"], dest.utf8());
   ASSERT_FALSE(saved.ok);

@@ -380,15 +380,29 @@ describe('paste key with files and text', () => {
     kind: 'files',
     id: 7,
     files: [
-      { name: 'a.txt', bytes: 1234, isFolder: false },
-      { name: 'pics', bytes: 5_000_000, isFolder: true },
+      { name: 'a.txt', isFolder: false },
+      { name: 'pics', isFolder: true },
+    ],
+  };
+  const COUNTED = {
+    files: [
+      { bytes: 1234, complete: true },
+      { bytes: 5_000_000, complete: true },
     ],
     totalBytes: 5_001_234,
+    complete: true,
   };
   const copyDialog = () => screen.queryByRole('dialog', { name: 'Copy files' });
 
   async function pasteFiles(commands: FakeHostOptions['commands'] = {}) {
-    await start({ appData: stored(), commands: { 'plugin:paste|read': () => COPIED, ...commands } });
+    await start({
+      appData: stored(),
+      commands: {
+        'plugin:paste|read': () => COPIED,
+        'plugin:paste|count': () => COUNTED,
+        ...commands,
+      },
+    });
     ctrlV();
     await settle();
   }
@@ -399,8 +413,49 @@ describe('paste key with files and text', () => {
     expect(screen.getByText('a.txt')).toBeTruthy();
     expect(screen.getByText('pics')).toBeTruthy();
     expect(screen.getByText('1 file, 1 folder · 5.0 MB')).toBeTruthy();
+    expect(host.calls('plugin:paste|count')).toEqual([{ id: 7 }]);
     expect(host.calls('plugin:paste|save')).toEqual([]);
     expect(dialog()).toBeNull();
+  });
+
+  it('shows the files at once and their sizes once counted; Copy need not wait', async () => {
+    let count: (counted: typeof COUNTED) => void = () => undefined;
+    await pasteFiles({
+      'plugin:paste|count': () =>
+        new Promise((resolve) => {
+          count = resolve;
+        }),
+      'plugin:paste|save': () => ({
+        kind: 'files',
+        names: ['a (2).txt', 'pics'],
+        failures: [],
+        message: 'Copied 1 file and 1 folder to Shots',
+      }),
+    });
+    expect(screen.getByText('1 file, 1 folder · Counting…')).toBeTruthy();
+    expect(screen.queryByText('1.2 KB')).toBeNull();
+    count(COUNTED);
+    await settle();
+    expect(screen.getByText('1 file, 1 folder · 5.0 MB')).toBeTruthy();
+    expect(screen.getByText('1.2 KB')).toBeTruthy();
+
+    // The next paste is copied before its count comes, which then shows nowhere.
+    fireEvent.click(screen.getByText('Cancel'));
+    ctrlV();
+    await settle();
+    expect(screen.getByText('1 file, 1 folder · Counting…')).toBeTruthy();
+    fireEvent.click(screen.getByText('Copy'));
+    await settle();
+    expect(host.calls('plugin:paste|save')).toMatchObject([{ id: 7 }]);
+    expect(flash()?.textContent).toBe('Copied 1 file and 1 folder to Shots');
+    count(COUNTED);
+    await settle();
+    expect(copyDialog()).toBeNull();
+  });
+
+  it('says what could not be counted once the host has let the files go', async () => {
+    await pasteFiles({ 'plugin:paste|count': () => Promise.reject('That item is gone') });
+    expect(screen.getByText('1 file, 1 folder · not counted')).toBeTruthy();
   });
 
   it('copies into the active holster on Copy and says what was copied', async () => {

@@ -159,7 +159,7 @@ export function AppRoot() {
         <CopyFilesDialog
           key={copies.files.id}
           files={copies.files.files}
-          totalBytes={copies.files.totalBytes}
+          counted={copies.counted}
           holsterName={activeHolster?.name ?? null}
           onCopy={copies.confirmCopy}
           onCancel={copies.cancelCopy}

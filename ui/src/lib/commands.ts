@@ -105,8 +105,20 @@ export const QUICK_SAVE_SHORTCUT = 'kelvarn:quick-save-shortcut';
 
 export interface PastedFile {
   name: string;
-  bytes: number;
   isFolder: boolean;
+}
+
+// What each copied file or folder holds, in the listing's order; `complete` is false where it
+// holds more than `bytes` (the count stopped at its bound, or was not made at all).
+export interface CountedSize {
+  bytes: number;
+  complete: boolean;
+}
+
+export interface FilesCount {
+  files: CountedSize[];
+  totalBytes: number;
+  complete: boolean;
 }
 
 // The clipboard's one item as Ctrl+V in the panel takes it. Copied files and the image stay with
@@ -114,7 +126,7 @@ export interface PastedFile {
 export type PastedItem =
   | { kind: 'image'; id: number; png: string }
   | { kind: 'text'; text: string }
-  | { kind: 'files'; id: number; files: PastedFile[]; totalBytes: number };
+  | { kind: 'files'; id: number; files: PastedFile[] };
 
 export const readPastedItem = () => invoke<PastedItem | null>('plugin:paste|read');
 
@@ -149,6 +161,10 @@ export const savePastedImage = (
   });
 
 export const forgetPastedItem = (id: number) => invoke<null>('plugin:paste|forget', { id });
+
+// Counts what the copied files the host holds under `id` hold; answered once counted (within a
+// bound of entries and time), the panel working on meanwhile.
+export const countPastedFiles = (id: number) => invoke<FilesCount>('plugin:paste|count', { id });
 
 // Drags the saved file out of the window, with the mouse button the page is being pressed with.
 export const dragFileOut = (path: string) => invoke<null>('plugin:paste|drag_file', { path });

@@ -1,14 +1,15 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
 import { formatBytes } from '../../lib/formatBytes';
-import type { PastedFile } from '../../lib/commands';
+import type { CountedSize, FilesCount, PastedFile } from '../../lib/commands';
 import { cycleFocus } from '../../lib/focusCycle';
 import { ModalDialog } from '../ModalDialog/ModalDialog';
 import './CopyFilesDialog.css';
 
 export interface CopyFilesDialogProps {
   files: PastedFile[];
-  totalBytes: number;
+  // The sizes, once counted; null while the host counts.
+  counted: FilesCount | null;
   holsterName: string | null;
   onCopy(): void;
   onCancel(): void;
@@ -26,11 +27,26 @@ export function countText(files: PastedFile[]): string {
   return parts.join(', ');
 }
 
+export const COUNTING = 'Counting…';
+
+// A size as counted: past the count's bound only a lower limit is known, and nothing at all of
+// what was not reached.
+export function sizeText(size: CountedSize): string {
+  if (size.complete) return formatBytes(size.bytes);
+  return size.bytes > 0 ? `more than ${formatBytes(size.bytes)}` : 'not counted';
+}
+
+export function totalText(files: PastedFile[], counted: FilesCount | null): string {
+  const total =
+    counted === null ? COUNTING : sizeText({ bytes: counted.totalBytes, complete: counted.complete });
+  return `${countText(files)} · ${total}`;
+}
+
 // Asks before copying files pasted with Ctrl+V: what they are, how many, how large together.
 // Modal like the save dialog: the focus stays inside and Escape anywhere in it cancels.
 export function CopyFilesDialog({
   files,
-  totalBytes,
+  counted,
   holsterName,
   onCopy,
   onCancel,
@@ -72,12 +88,16 @@ export function CopyFilesDialog({
                 <span class="copy-files-name" title={file.name}>
                   {file.name}
                 </span>
-                <span class="copy-files-size">{formatBytes(file.bytes)}</span>
+                <span class="copy-files-size">
+                  {counted?.files[index] ? sizeText(counted.files[index]) : ''}
+                </span>
               </li>
             ))}
           </ul>
           {more > 0 && <p class="copy-files-more text-xxs">{`and ${more} more`}</p>}
-          <p class="copy-files-total text-xxs">{`${countText(files)} · ${formatBytes(totalBytes)}`}</p>
+          <p class="copy-files-total text-xxs" aria-live="polite">
+            {totalText(files, counted)}
+          </p>
         </div>
         <div class="save-dialog-footer">
           <button type="button" class="save-dialog-cancel transition-fast" onClick={onCancel}>
