@@ -6,6 +6,7 @@
 #include "commands/clipboard_command.h"
 #include "platform/free_file.h"
 #include "platform/path_probe.h"
+#include "platform/path_rules.h"
 
 namespace kelvarn {
 namespace {
@@ -19,7 +20,7 @@ Result<void> usable_folder(const std::string& folder) {
 
 Result<SavedItem> saved(SavedKind kind, Result<std::string> name) {
   if (!name) return make_error("Write failed: " + name.error());
-  return SavedItem{kind, {std::move(name).value()}, {}};
+  return SavedItem{kind, {std::move(name).value()}, {}, 0};
 }
 
 Result<SavedItem> save_image(const ClipboardImage& image, const SaveDestination& where) {
@@ -50,7 +51,12 @@ Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination&
     for (const std::string& failure : outcome.failures) text += "\n" + failure;
     return make_error(text);
   }
-  return SavedItem{SavedKind::Files, std::move(outcome.copied), std::move(outcome.failures)};
+  SavedItem saved{SavedKind::Files, std::move(outcome.copied), std::move(outcome.failures), 0};
+  for (const std::string& name : saved.names) {
+    Result<PathEntry> made = examine_path(path_in_folder(where.folder, name));
+    if (made && made->kind == PathKind::Folder) ++saved.folders;
+  }
+  return saved;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Saves the one clipboard item into a folder: an image as a PNG, text as a .txt file, copied
 // files under their own names; always under free names, never replacing anything.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct SavedItem {
   SavedKind kind = SavedKind::Image;
   std::vector<std::string> names;     // the names taken in the folder
   std::vector<std::string> failures;  // files only: what could not be copied, "name: reason"
+  std::size_t folders = 0;            // files only: how many of the names are folders
 };
 
 // A missing folder, or one that is not a folder, is refused before anything is written. Files

@@ -90,7 +90,7 @@ runs_test('Ctrl+V with copied files asks, then copies them under free names', as
       focused: 'Copy',
     });
     await (await button(app, 'Copy')).click();
-    await view_when(app, (view) => view.flash === 'Copied 2 files to Shots', 'the message');
+    await view_when(app, (view) => view.flash === 'Copied 1 file and 1 folder to Shots', 'the message');
     assert.deepEqual(readdirSync(folder).sort(), ['album', 'report (2).pdf', 'report.pdf']);
     assert.equal(readFileSync(path.join(folder, 'report.pdf'), 'utf8'), 'the old report');
     assert.equal(readFileSync(path.join(folder, 'report (2).pdf'), 'utf8'), 'x'.repeat(2500));

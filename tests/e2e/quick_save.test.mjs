@@ -105,10 +105,10 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       assert.equal(readFileSync(path.join(folder, 'album', 'inner', 'photo.jpg'), 'utf8'), 'jpeg bytes');
       await view_when(
         app,
-        (view) => view.flash?.startsWith('Copied 2 files to Shots. Not copied: gone.txt: No such file or directory'),
+        (view) => view.flash?.startsWith('Copied 1 file and 1 folder to Shots. Not copied: gone.txt: No such file or directory'),
         'the panel to count the copies and name what could not be copied',
       );
-      await wait_until(() => notices.summaries().includes('Copied 2 files to Shots'), { what: 'the notification of the copy' });
+      await wait_until(() => notices.summaries().includes('Copied 1 file and 1 folder to Shots'), { what: 'the notification of the copy' });
     });
 
     await t.test('a text/uri-list from another program is copied the same way', async () => {

@@ -130,12 +130,41 @@ TEST(SaveClipboardItem, FilesThatAllFailAreAnErrorNamingThem) {
             "Nothing could be copied:\nno-such.txt: No such file or directory (os error 2)");
 }
 
-TEST(SavedMessage, SaysWhatWasSavedWhere) {
-  EXPECT_EQ(saved_message({SavedKind::Image, {"shot.png"}, {}}, "Desk"), "Saved shot.png to Desk");
-  EXPECT_EQ(saved_message({SavedKind::Text, {"note.txt"}, {}}, "Desk"), "Saved note.txt to Desk");
-  EXPECT_EQ(saved_message({SavedKind::Files, {"a", "b", "c"}, {"d: x"}}, "Desk"),
-            "Copied 3 files to Desk");
-  EXPECT_EQ(saved_message({SavedKind::Files, {"a"}, {}}, "Desk"), "Copied 1 file to Desk");
+TEST(SavedMessage, SaysWhatWasSavedWhereCountingFilesAndFoldersApart) {
+  struct Case {
+    SavedItem saved;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{SavedKind::Image, {"shot.png"}, {}, 0}, "Saved shot.png to Desk"},
+      {{SavedKind::Text, {"note.txt"}, {}, 0}, "Saved note.txt to Desk"},
+      {{SavedKind::Files, {"a", "b", "c"}, {"d: x"}, 0}, "Copied 3 files to Desk"},
+      {{SavedKind::Files, {"a"}, {}, 0}, "Copied 1 file to Desk"},
+      {{SavedKind::Files, {"a", "b", "c", "d", "pics"}, {}, 1},
+       "Copied 4 files and 1 folder to Desk"},
+      {{SavedKind::Files, {"pics"}, {}, 1}, "Copied 1 folder to Desk"},
+      {{SavedKind::Files, {"pics", "docs"}, {}, 2}, "Copied 2 folders to Desk"},
+      {{SavedKind::Files, {"a", "pics", "docs"}, {}, 2}, "Copied 1 file and 2 folders to Desk"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(saved_message(c.saved, "Desk"), c.message);
+}
+
+// The folders among the names are those the copy made as folders, whatever they hold.
+TEST(SaveClipboardItem, CopiedFilesSayHowManyOfThemAreFolders) {
+  TempTree tree;
+  tree.put("dest/.keep", "");
+  tree.put("from/a.txt", "a");
+  tree.put("from/b.txt", "b");
+  for (int i = 0; i < 30; ++i) tree.put("from/pics/" + std::to_string(i) + ".jpg", "j");
+  tree.put("from/empty/.hidden", "");
+  const Result<SavedItem> saved =
+      save_clipboard_item(ClipboardFiles{{tree.path("from/a.txt"), tree.path("from/pics"),
+                                          tree.path("from/b.txt"), tree.path("from/empty")}},
+                          into(tree));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved->names.size(), 4u);
+  EXPECT_EQ(saved->folders, 2u);
+  EXPECT_EQ(saved_message(*saved, "Desk"), "Copied 2 files and 2 folders to Desk");
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
   const nlohmann::json saved = parsed(paste.call("save", paste.save_args(id, tree.path("dest"))));
   EXPECT_EQ(saved["kind"], "files");
   EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["a (2).txt","d"])"));
-  EXPECT_EQ(saved["message"], "Copied 2 files to Shots");
+  EXPECT_EQ(saved["message"], "Copied 1 file and 1 folder to Shots");
   EXPECT_EQ(tree.read("dest/a.txt"), "older");
   EXPECT_EQ(tree.read("dest/a (2).txt"), "hello");
   EXPECT_EQ(tree.read("dest/d/two"), "defg");

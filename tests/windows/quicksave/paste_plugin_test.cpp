@@ -206,7 +206,7 @@ TEST(WindowsPastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNames) {
   const nlohmann::json answer = nlohmann::json::parse(saved.body);
   EXPECT_EQ(answer["names"], nlohmann::json::parse(R"(["a (2).txt","d"])"));
   EXPECT_EQ(answer["failures"], nlohmann::json::array());
-  EXPECT_EQ(answer["message"], "Copied 2 files to Shots");
+  EXPECT_EQ(answer["message"], "Copied 1 file and 1 folder to Shots");
   EXPECT_EQ(read_file(dest.path() / L"a.txt"), "older");
   EXPECT_EQ(read_file(dest.path() / L"a (2).txt"), "hello");
   EXPECT_EQ(read_file(dest.path() / L"d" / L"one"), "abc");
