@@ -60,11 +60,12 @@ CopyOptions progress_reporter(const BackgroundSave& run) {
 
 }  // namespace
 
-std::string saved_json(const SavedItem& saved, const std::string& message) {
+std::string saved_json(const SavedItem& saved, const std::string& message,
+                       std::optional<std::uint64_t> file) {
   return "{\"kind\":" + json_quote(kind_name(saved.kind)) +
          ",\"names\":" + json_strings(saved.names) +
          ",\"failures\":" + json_strings(saved.failures) + ",\"message\":" + json_quote(message) +
-         "}";
+         (file ? ",\"file\":" + std::to_string(*file) : std::string()) + "}";
 }
 
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,

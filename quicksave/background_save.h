@@ -3,8 +3,10 @@
 // Saving the one item into a folder on a thread of its own, so that a large copy never holds up
 // the panel; shared by every way an item comes in (the shortcut, Ctrl+V, a drop).
 
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -51,7 +53,9 @@ void run_in_background(const PostToMainLoop& post, std::function<Result<T>()> wo
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
                         std::function<void(Result<SavedItem>)> done);
 
-// {kind: "image"|"text"|"files", names, failures, message}
-std::string saved_json(const SavedItem& saved, const std::string& message);
+// {kind: "image"|"text"|"files", names, failures, message, file?}: file is the number the one
+// saved file is known by, when there is one.
+std::string saved_json(const SavedItem& saved, const std::string& message,
+                       std::optional<std::uint64_t> file = std::nullopt);
 
 }  // namespace kelvarn

@@ -13,6 +13,7 @@
 #include "quicksave/item_json.h"
 #include "quicksave/pasted_image_save.h"
 #include "quicksave/save_request.h"
+#include "quicksave/saved_files.h"
 #include "quicksave/saved_message.h"
 #include "quicksave/tree_count.h"
 #include "shell/plugin_args.h"
@@ -24,6 +25,7 @@ struct PastePlugin::State {
   PasteServices services;
   Window* window = nullptr;
   HeldItems held;
+  SavedFiles saved_files;
   // The image of the last Ctrl+V, held for its save dialog: one at a time, as the panel shows
   // one dialog at a time.
   std::optional<std::uint64_t> pasted_image;
@@ -40,8 +42,8 @@ constexpr std::string_view kNotAnImage = "That item is not an image";
 constexpr std::string_view kNotFiles = "That item is not a list of files";
 
 // Ids travel as JSON numbers: whole and small enough to be exact in a double.
-Result<std::uint64_t> read_id(const PluginArgs& args) {
-  Result<double> id = args.number("id");
+Result<std::uint64_t> read_id(const PluginArgs& args, std::string_view key = "id") {
+  Result<double> id = args.number(key);
   if (!id) return make_error(id.error());
   if (!(*id >= 1 && *id <= 9007199254740992.0) || std::floor(*id) != *id) {
     return make_error(std::string(kNotHeld));
@@ -141,12 +143,18 @@ void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
   std::optional<ClipboardItem> item = state->held.take(*id);
   if (!item) return responder.reject(std::string(kNotHeld));
   const std::string holster = request->holster;
+  const std::string folder = request->where.folder;
   save_in_background(
       BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }},
       std::move(*item), std::move(request->where),
-      [holster, responder](Result<SavedItem> saved) mutable {
+      [state, holster, folder, responder](Result<SavedItem> saved) mutable {
         if (!saved) return responder.reject(saved.error());
-        responder.resolve_json(saved_json(*saved, saved_message(*saved, holster)));
+        // One file can be dragged out of the message: the page names it by its number.
+        std::optional<std::uint64_t> file;
+        if (saved->names.size() == 1 && saved->folders == 0) {
+          file = state->saved_files.remember(path_in_folder(folder, saved->names.front()));
+        }
+        responder.resolve_json(saved_json(*saved, saved_message(*saved, holster), file));
       });
 }
 
@@ -196,9 +204,21 @@ void save_image(const StatePtr& state, const PluginArgs& args, Responder& respon
       });
 }
 
+// The file a save answered with by its number, else the path the page gives.
+Result<std::string> file_to_drag(const StatePtr& state, const PluginArgs& args) {
+  Result<std::optional<std::string>> path = args.optional_string("path");
+  if (!path) return make_error(path.error());
+  if (*path) return std::move(**path);
+  Result<std::uint64_t> id = read_id(args, "saved");
+  if (!id) return make_error(id.error());
+  const std::string* saved = state->saved_files.path(*id);
+  if (saved == nullptr) return make_error("That file is no longer known: save it again");
+  return *saved;
+}
+
 // Only a file the program can name: a regular file given by its absolute path.
 Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
-  Result<std::string> path = args.string("path");
+  Result<std::string> path = file_to_drag(state, args);
   if (!path) return make_error(path.error());
   if (!state->services.drag_file) return make_error("Dragging files out is not available here");
   if (!is_absolute_path(*path) || followed_path_kind(*path) != PathKind::File) {
@@ -210,7 +230,7 @@ Result<void> drag_file(const StatePtr& state, const PluginArgs& args) {
 }  // namespace
 
 PastePlugin::PastePlugin(PasteServices services)
-    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, std::nullopt})) {}
+    : state_(std::make_shared<State>(State{std::move(services), nullptr, {}, {}, std::nullopt})) {}
 
 PastePlugin::~PastePlugin() {
   on_exit();

@@ -13,10 +13,13 @@
 //        -> {saved} | {exists, canTrash}, as save_image_as answers: the held image in the format
 //        asked for, from its pixels; once written it is let go
 //   save {id, folderPath, holsterName, imageName, noteName}
-//        -> {kind, names, failures, message}: the held item into the folder, under free names
+//        -> {kind, names, failures, message, file?}: the held item into the folder, under free
+//        names; file numbers the one file saved (not a folder), for drag_file (the names are for
+//        showing: one that is not UTF-8 comes with U+FFFD in it)
 //   forget {id} -> null
-//   drag_file {path} -> null: starts dragging the file out of the window, with the button
-//        the page was just pressed with
+//   drag_file {path} | {saved} -> null: starts dragging the file out of the window (by its
+//        path, or by the number a save answered with), with the button the page was just pressed
+//        with
 //
 // Page events: "kelvarn:drop-over" {x, y} while something from another program is dragged over
 // the page (null when it leaves), and "kelvarn:dropped" {id, x, y, kind} or {error, x, y} when it

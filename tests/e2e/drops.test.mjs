@@ -220,33 +220,14 @@ runs_test('files and pictures dropped on a holster row go into its folder', asyn
   });
 });
 
-runs_test("a save's message is dragged into another program as the saved file", async (runs, t) => {
-  const folders = seed(runs);
-  const app = await runs.start();
-  const clip = new Clipboard(app.display);
-  t.after(() => clip.clear());
-  await view_when(app, (view) => view.loaded, 'the main view');
-  const target = await drop_target(app.display);
-  t.after(() => target.close());
-  await clip.hold_png_file(SHOT_FILE);
-  await click(await element(app, '.holster-header .section-label'));
-  await focus_window(app.display, await find_window(app.display));
-  await press_keys(app.display, 'ctrl+v');
-  await view_when(app, (view) => view.dialog?.focused, 'the save dialog');
-  // Where the message comes up: over the top of the sections, below the title bar. The pointer
-  // is taken there the moment it shows, before its two seconds are over.
+// Where the message of a save comes up: over the top of the sections, below the title bar.
+async function message_spot(app) {
   const panel = await window_geometry(app.display, await find_window(app.display));
-  const from = { x: panel.x + panel.width / 2, y: panel.y + 40 };
-  await press_keys(app.display, 'Return');
-  const view = await view_when(app, (v) => v.flash?.startsWith('Saved '), 'the message of the save');
-  await move_to(app.display, from.x, from.y + 1);
-  await move_to(app.display, from.x, from.y);
-  const name = /^Saved (.*) to Shots$/.exec(view.flash)[1];
-  const shown = await element_centre(app, '.flash-message');
-  assert.ok(Math.abs(shown.y - from.y) < 12, `the pointer is on the message (${shown.y} / ${from.y})`);
-  // On the message, it stays for as long as the pointer does.
-  await sleep(2500);
-  assert.equal((await read_view(app)).flash, view.flash, 'the message stays under the pointer');
+  return { x: panel.x + panel.width / 2, y: panel.y + 40 };
+}
+
+// Presses on the message at `from` and drags it, as a hand does, onto the other program's window.
+async function drag_message_onto(app, from, target) {
   await press(app.display);
   await sleep(100);
   await glide(app.display, from, { x: from.x - 20, y: from.y + 10 });
@@ -257,5 +238,80 @@ runs_test("a save's message is dragged into another program as the saved file", 
   }
   await release(app.display);
   await wait_until(() => target.output().includes('dropped'), { what: 'the drop on the other program' });
+}
+
+// The panel, with the clipboard's owner and another program's window to drop files on.
+async function start_beside_drop_target(runs, t) {
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  const target = await drop_target(app.display);
+  t.after(() => target.close());
+  return { app, clip, target };
+}
+
+// Ctrl+V with the focus outside the fields, as after a click on the panel.
+async function press_ctrl_v(app) {
+  await click(await element(app, '.holster-header .section-label'));
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'ctrl+v');
+}
+
+// A file URI's path as the bytes it names: a name need not be UTF-8.
+const uri_path_bytes = (uri) =>
+  Buffer.from(uri.replace(/^file:\/\//, '').replace(/%([0-9a-f]{2})/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16))), 'latin1');
+
+runs_test("a save's message is dragged into another program as the saved file", async (runs, t) => {
+  const folders = seed(runs);
+  const { app, clip, target } = await start_beside_drop_target(runs, t);
+  await clip.hold_png_file(SHOT_FILE);
+  await press_ctrl_v(app);
+  await view_when(app, (view) => view.dialog?.focused, 'the save dialog');
+  // The pointer is taken to the message the moment it shows, before its two seconds are over.
+  const from = await message_spot(app);
+  await press_keys(app.display, 'Return');
+  const view = await view_when(app, (v) => v.flash?.startsWith('Saved '), 'the message of the save');
+  await move_to(app.display, from.x, from.y + 1);
+  await move_to(app.display, from.x, from.y);
+  const name = /^Saved (.*) to Shots$/.exec(view.flash)[1];
+  const shown = await element_centre(app, '.flash-message');
+  assert.ok(Math.abs(shown.y - from.y) < 12, `the pointer is on the message (${shown.y} / ${from.y})`);
+  // On the message, it stays for as long as the pointer does.
+  await sleep(2500);
+  assert.equal((await read_view(app)).flash, view.flash, 'the message stays under the pointer');
+  await drag_message_onto(app, from, target);
   assert.deepEqual(target.uris().map((uri) => fileURLToPath(uri)), [path.join(folders.shots, name)]);
+});
+
+// A file manager copies a file whose name is in Latin-1 ("caf\xE9.txt"); pasted and copied in,
+// it keeps those bytes, is shown with a stand-in character, and its message drags out the file
+// itself, not a name that is not there.
+runs_test('a copied file whose name is not UTF-8 is copied and dragged out under its own name', async (runs, t) => {
+  const folders = seed(runs);
+  const source = path.join(runs.dirs.root, 'latin');
+  mkdirSync(source);
+  const latin_name = Buffer.from('caf\xE9.txt', 'latin1');
+  const bytes_in = (folder) => Buffer.concat([Buffer.from(folder + '/'), latin_name]);
+  writeFileSync(bytes_in(source), 'a Latin-1 name');
+  const { app, clip, target } = await start_beside_drop_target(runs, t);
+  await clip.hold_bytes('text/uri-list', Buffer.from(`${file_uri(source)}/caf%E9.txt\r\n`));
+  await press_ctrl_v(app);
+  const listed = await wait_until(
+    () =>
+      app.script(`const card = document.querySelector('[aria-labelledby="copy-files-title"]');
+        return card && document.activeElement?.textContent === 'Copy'
+          ? [...card.querySelectorAll('.copy-files-name')].map((el) => el.textContent) : null;`),
+    { what: 'the copy dialog' },
+  );
+  assert.deepEqual(listed, ['caf\uFFFD.txt']);
+  const from = await message_spot(app);
+  await press_keys(app.display, 'Return');
+  await view_when(app, (v) => v.flash === 'Copied 1 file to Shots', 'the message of the copy');
+  await move_to(app.display, from.x, from.y + 1);
+  await move_to(app.display, from.x, from.y);
+  assert.deepEqual(readdirSync(folders.shots, { encoding: 'buffer' }), [latin_name]);
+  assert.equal(readFileSync(bytes_in(folders.shots), 'utf8'), 'a Latin-1 name');
+  await drag_message_onto(app, from, target);
+  assert.deepEqual(target.uris().map(uri_path_bytes), [bytes_in(folders.shots)]);
 });

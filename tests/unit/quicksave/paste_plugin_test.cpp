@@ -16,6 +16,7 @@
 #include "commands/clipboard_command.h"
 #include "platform/clipboard_reader.h"
 #include "quicksave/held_items.h"
+#include "quicksave/saved_files.h"
 #include "tests/unit/commands/test_support.h"
 #include "tests/unit/quicksave/plugin_fakes.h"
 #include "tests/unit/quicksave/temp_tree.h"
@@ -114,6 +115,7 @@ TEST(PastePlugin, CopiedFilesAreListedThenCopiedUnderFreeNamesOnce) {
   EXPECT_EQ(saved["kind"], "files");
   EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["a (2).txt","d"])"));
   EXPECT_EQ(saved["message"], "Copied 1 file and 1 folder to Shots");
+  EXPECT_FALSE(saved.contains("file")) << "two names: nothing to drag out";
   EXPECT_EQ(tree.read("dest/a.txt"), "older");
   EXPECT_EQ(tree.read("dest/a (2).txt"), "hello");
   EXPECT_EQ(tree.read("dest/d/two"), "defg");
@@ -157,6 +159,46 @@ TEST(PastePlugin, CopiedFilesAreCountedOffTheMainLoopWhileHeld) {
   const Reply text = paste.call("count", nlohmann::json{{"id", drop["id"]}}.dump());
   EXPECT_FALSE(text.ok);
   EXPECT_EQ(text.body, "That item is not a list of files");
+}
+
+// A copied name that is not UTF-8 is shown with U+FFFD, and the saved file is dragged out by
+// the number the save answered with: the real name, which the page could not have handed back.
+TEST(PastePlugin, ASavedFileIsDraggedOutByItsNumberUnderItsOwnBytes) {
+  TempTree tree;
+  tree.put("from/caf\xE9.txt", "latin-1 name");
+  tree.put("dest/.keep", "");
+  Paste paste(ClipboardItem{ClipboardFiles{{tree.path("from/caf\xE9.txt")}}});
+  const nlohmann::json listing = parsed(paste.call("read"));
+  EXPECT_EQ(listing["files"][0]["name"], "caf\uFFFD.txt");
+  const nlohmann::json saved =
+      parsed(paste.call("save", paste.save_args(listing["id"], tree.path("dest"))));
+  EXPECT_EQ(saved["names"], nlohmann::json::parse(R"(["caf\uFFFD.txt"])"));
+  EXPECT_EQ(tree.read("dest/caf\xE9.txt"), "latin-1 name");
+  ASSERT_TRUE(saved["file"].is_number());
+
+  EXPECT_TRUE(paste.call("drag_file", nlohmann::json{{"saved", saved["file"]}}.dump()).ok);
+  EXPECT_EQ(paste.dragged, std::vector<std::string>{tree.path("dest/caf\xE9.txt")});
+  const Reply by_name = paste.call(
+      "drag_file", nlohmann::json{{"path", tree.path("dest") + "/caf\uFFFD.txt"}}.dump());
+  EXPECT_FALSE(by_name.ok) << "the shown name is not the file's";
+
+  for (const std::string& unknown : {std::string(R"({"saved":999})"), std::string(R"({"saved":0})"),
+                                     std::string(R"({"saved":"1"})"), std::string("{}")}) {
+    EXPECT_FALSE(paste.call("drag_file", unknown).ok) << unknown;
+  }
+  EXPECT_EQ(paste.dragged.size(), 1u);
+}
+
+TEST(SavedFiles, TheOldestIsLetGoBeyondTheLimit) {
+  SavedFiles saved;
+  std::vector<std::uint64_t> ids;
+  for (std::size_t i = 0; i <= SavedFiles::kLimit; ++i) {
+    ids.push_back(saved.remember("/f/" + std::to_string(i)));
+  }
+  EXPECT_EQ(saved.path(ids.front()), nullptr);
+  ASSERT_NE(saved.path(ids.back()), nullptr);
+  EXPECT_EQ(*saved.path(ids.back()), "/f/" + std::to_string(SavedFiles::kLimit));
+  EXPECT_EQ(saved.path(0), nullptr);
 }
 
 TEST(PastePlugin, ForgottenFilesAreNotCopied) {

@@ -458,6 +458,26 @@ describe('paste key with files and text', () => {
     expect(screen.getByText('1 file, 1 folder · not counted')).toBeTruthy();
   });
 
+  it('drags the one copied file out by the number the host answered with', async () => {
+    await pasteFiles({
+      'plugin:paste|save': () => ({
+        kind: 'files',
+        names: ['caf\uFFFD.txt'],
+        failures: [],
+        message: 'Copied 1 file to Shots',
+        file: 12,
+      }),
+      'plugin:paste|drag_file': () => null,
+    });
+    fireEvent.click(screen.getByText('Copy'));
+    await settle();
+    const message = flash() as HTMLElement;
+    fireEvent.mouseDown(message, { button: 0, clientX: 20, clientY: 20 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 40, clientY: 30 });
+    await settle();
+    expect(host.calls('plugin:paste|drag_file')).toEqual([{ saved: 12 }]);
+  });
+
   it('copies into the active holster on Copy and says what was copied', async () => {
     await pasteFiles({
       'plugin:paste|save': () => ({

@@ -2,6 +2,7 @@ import { memo } from 'preact/compat';
 import { useCallback, useEffect, useMemo, useRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
 import { closeWindow, dragFileOut } from '../lib/commands';
+import type { DraggableFile } from '../lib/commands';
 import type { Holster, Task } from '../state/types';
 import { FlashMessage } from '../components/FlashMessage/FlashMessage';
 import { HolsterList as HolsterListView } from '../components/HolsterList/HolsterList';
@@ -77,7 +78,7 @@ export function AppRoot() {
     [showFlash],
   );
   const onDragFile = useCallback(
-    (file: string) => {
+    (file: DraggableFile) => {
       dragFileOut(file).catch((error: unknown) => showFlash(`Error: ${errorText(error)}`));
     },
     [showFlash],

@@ -2,7 +2,6 @@ import { errorText } from '../lib/bridge';
 import { savePastedItem } from '../lib/commands';
 import { offeredName } from '../lib/holsterSaving';
 import type { Holster } from '../state/types';
-import { joinPath } from '../lib/paths';
 import type { FlashOptions } from './useFlash';
 import { quickSaveFlash } from './useQuickSave';
 
@@ -22,7 +21,7 @@ export function saveHeldItem(
     .then(
     (saved) =>
       showFlash(quickSaveFlash(saved.message, saved.failures), {
-        file: saved.names.length === 1 ? joinPath(holster.path, saved.names[0]) : undefined,
+        file: saved.file === undefined ? undefined : { saved: saved.file },
       }),
     (error: unknown) => showFlash(`Error: ${errorText(error)}`),
   );

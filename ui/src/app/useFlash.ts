@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import type { DraggableFile } from '../lib/commands';
 
 export const FLASH_MS = 2000;
 
@@ -11,14 +12,14 @@ export interface FlashAction {
 export interface FlashOptions {
   action?: FlashAction;
   durationMs?: number;
-  // The file a save just wrote (its full path): the message can be dragged out as that file.
-  file?: string;
+  // The file a save just wrote: the message can be dragged out as that file.
+  file?: DraggableFile;
 }
 
 export interface Flash {
   text: string;
   action: FlashAction | null;
-  file: string | null;
+  file: DraggableFile | null;
 }
 
 export interface FlashState {

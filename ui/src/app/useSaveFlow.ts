@@ -78,7 +78,7 @@ function savedFlash(
   holster: Holster,
   showFlash: (text: string, options?: FlashOptions) => void,
 ) {
-  const file = joinPath(holster.path, outcome.saved);
+  const file = { path: joinPath(holster.path, outcome.saved) };
   const text = `Saved ${outcome.saved} to ${holster.name}`;
   const { undo } = outcome;
   if (typeof undo !== 'number') return showFlash(text, { file });

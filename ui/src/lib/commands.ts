@@ -61,9 +61,12 @@ export const openFolderDialog = (title: string) =>
 
 export interface QuickSaved {
   kind: 'image' | 'text' | 'files';
+  // For showing: a name that is not UTF-8 comes with U+FFFD in it.
   names: string[];
   failures: string[];
   message: string;
+  // The one file saved, by the number drag_file takes (absent for several, or a folder).
+  file?: number;
 }
 
 // Saves whatever the clipboard holds into the folder, under free names; no dialog. `watched`
@@ -166,5 +169,9 @@ export const forgetPastedItem = (id: number) => invoke<null>('plugin:paste|forge
 // bound of entries and time), the panel working on meanwhile.
 export const countPastedFiles = (id: number) => invoke<FilesCount>('plugin:paste|count', { id });
 
+// A file to drag out: by its path (a name the page made), or by the number a save of copied files
+// answered with (the host keeps that file's own name, which need not be UTF-8 text).
+export type DraggableFile = { path: string } | { saved: number };
+
 // Drags the saved file out of the window, with the mouse button the page is being pressed with.
-export const dragFileOut = (path: string) => invoke<null>('plugin:paste|drag_file', { path });
+export const dragFileOut = (file: DraggableFile) => invoke<null>('plugin:paste|drag_file', file);

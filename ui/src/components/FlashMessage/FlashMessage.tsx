@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
+import type { DraggableFile } from '../../lib/commands';
 import './FlashMessage.css';
 
 export interface FlashMessageProps {
@@ -7,8 +8,8 @@ export interface FlashMessageProps {
   actionLabel: string | null;
   onAction(): void;
   // The file the message is about: it can be dragged out into another program.
-  file?: string | null;
-  onDragFile?(file: string): void;
+  file?: DraggableFile | null;
+  onDragFile?(file: DraggableFile): void;
   // The pointer is on the message (it stays), or has left it.
   onHold?(held: boolean): void;
 }
