@@ -44,7 +44,15 @@ Result<ClipboardItem> text_item(std::string text) {
   return ClipboardItem{ClipboardText{std::move(text)}};
 }
 
+// Some owners count the C string's terminating NUL in the text they send.
+std::span<const std::uint8_t> without_terminator(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
+  return bytes;
+}
+
+// A NUL inside is no character of the text: it counts as a bad sequence.
 Result<ClipboardItem> utf8_text(std::span<const std::uint8_t> bytes) {
+  bytes = without_terminator(bytes);
   const auto* data = reinterpret_cast<const gchar*>(bytes.data());
   const auto size = static_cast<gssize>(bytes.size());
   if (g_utf8_validate(data, size, nullptr)) return text_item(std::string(data, bytes.size()));
@@ -58,7 +66,7 @@ Result<ClipboardItem> latin1_text(std::span<const std::uint8_t> bytes) {
                                static_cast<gssize>(bytes.size()), "UTF-8", "ISO-8859-1", nullptr,
                                &written, nullptr));
   if (!converted) return make_error("The clipboard's text cannot be read");
-  return text_item(std::string(converted.get(), written));
+  return utf8_text({reinterpret_cast<const std::uint8_t*>(converted.get()), written});
 }
 
 template <class Parsed>

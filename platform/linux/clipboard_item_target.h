@@ -42,7 +42,8 @@ std::vector<ClipboardItemTarget> pick_drop_targets(std::span<const std::string> 
 bool may_try_next(const ClipboardItemTarget& target, std::span<const std::uint8_t> bytes);
 
 // The owner's bytes for the target as the one item. Text that is not valid UTF-8 keeps its valid
-// parts, with U+FFFD in place of each bad sequence; text with nothing in it is an error.
+// parts, with U+FFFD in place of each bad sequence and each NUL (NULs at the end are a
+// terminator, left out); text with nothing in it is an error.
 Result<ClipboardItem> decode_clipboard_item(const ClipboardItemTarget& target,
                                             std::span<const std::uint8_t> bytes,
                                             PixelNeed need = PixelNeed::Always);

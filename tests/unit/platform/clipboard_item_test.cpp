@@ -15,6 +15,8 @@
 namespace kelvarn {
 namespace {
 
+using namespace std::string_literals;
+
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -174,8 +176,19 @@ TEST(DecodeClipboardItem, TextFromEachKindOfTarget) {
       {&utf8, "bad \xff byte", "bad \xef\xbf\xbd byte"},
       {&utf8, "cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
       {&latin1, "caf\xe9", "caf\xc3\xa9"},
+      // A terminating NUL is left out; one inside stands for nothing and is marked.
+      {&utf8, "text\0"s, "text"},
+      {&latin1, "caf\xe9\0\0"s, "caf\xc3\xa9"},
+      {&utf8, "a\0b"s,
+       "a\xef\xbf\xbd"
+       "b"},
+      {&latin1, "a\0b\0"s,
+       "a\xef\xbf\xbd"
+       "b"},
       {&utf8, "", "error"},
       {&latin1, "", "error"},
+      {&utf8, "\0"s, "error"},
+      {&latin1, "\0\0"s, "error"},
   };
   for (const Case& c : cases) {
     const Result<ClipboardItem> item = decode_clipboard_item(*c.target, bytes_of(c.bytes));
