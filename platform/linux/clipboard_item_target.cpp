@@ -61,6 +61,8 @@ Result<ClipboardItem> utf8_text(std::span<const std::uint8_t> bytes) {
 }
 
 Result<ClipboardItem> latin1_text(std::span<const std::uint8_t> bytes) {
+  // An empty answer may come without any buffer, which g_convert refuses.
+  if (bytes.empty()) return text_item({});
   gsize written = 0;
   GCharPtr converted(g_convert(reinterpret_cast<const gchar*>(bytes.data()),
                                static_cast<gssize>(bytes.size()), "UTF-8", "ISO-8859-1", nullptr,

@@ -203,6 +203,17 @@ TEST(DecodeClipboardItem, TextFromEachKindOfTarget) {
   }
 }
 
+// An owner that answers with nothing at all: the bytes read have no buffer behind them.
+TEST(DecodeClipboardItem, AnEmptyAnswerWithoutABufferIsNoText) {
+  const std::vector<std::uint8_t> nothing;
+  for (const ClipboardItemKind kind :
+       {ClipboardItemKind::Utf8Text, ClipboardItemKind::Latin1Text}) {
+    const Result<ClipboardItem> item = decode_clipboard_item({"STRING", kind, {}}, nothing);
+    ASSERT_FALSE(item.ok());
+    EXPECT_EQ(item.error(), "The clipboard holds no text");
+  }
+}
+
 TEST(DecodeClipboardItem, FileListsAndImagesComeAsTheirOwnKinds) {
   const ClipboardItemTarget uris{"text/uri-list", ClipboardItemKind::UriList, {}};
   const auto files = decode_clipboard_item(uris, bytes_of("file:///tmp/x\n"));
