@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fatal_criticals.h"
 #include "platform/clipboard_file_list.h"
 #include "platform/glib_ptr.h"
 
@@ -28,6 +29,11 @@ std::string uri_list_of(const kelvarn::ClipboardFiles& files) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvarn::fuzz::make_criticals_fatal();
+  return 0;
+}
 
 // The first byte picks the form (a URI list or a file manager's copied files); the rest is what
 // the clipboard owner sent. A list that is taken names absolute paths without NUL, and those paths

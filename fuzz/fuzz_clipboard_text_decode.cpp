@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "fuzz/fatal_criticals.h"
 #include "platform/linux/clipboard_item_target.h"
 
 namespace {
@@ -28,13 +29,21 @@ bool is_utf8(std::string_view text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvarn::fuzz::make_criticals_fatal();
+  return 0;
+}
+
 // The first byte picks the target's encoding; the rest is what the clipboard owner sent. Text
 // that is taken is valid UTF-8 without NUL, with as many characters as a Latin-1 owner sent bytes
 // before its terminating NULs, and text that was valid UTF-8 already comes through unchanged.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const kelvarn::ClipboardItemTarget& target = text_targets()[data[0] & 1];
-  const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+  // Nothing sent comes as no buffer at all, as an empty read gives it.
+  const std::span<const std::uint8_t> bytes =
+      size > 1 ? std::span<const std::uint8_t>(data + 1, size - 1)
+               : std::span<const std::uint8_t>();
   std::string_view sent(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   while (!sent.empty() && sent.back() == '\0') sent.remove_suffix(1);
   const auto item = kelvarn::decode_clipboard_item(target, bytes);

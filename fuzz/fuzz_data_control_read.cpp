@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "fuzz/fatal_criticals.h"
 #include "platform/clipboard_reader.h"
 #include "platform/linux/bounded_fd_read.h"
 #include "platform/linux/clipboard_image_decoder.h"
@@ -144,6 +145,7 @@ void check_item(const kelvarn::Result<kelvarn::ClipboardItem>& item) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A read end closed before the writer is done must not end the run.
   signal(SIGPIPE, SIG_IGN);
+  kelvarn::fuzz::make_criticals_fatal();
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fatal_criticals.h"
 #include "platform/glib_ptr.h"
 #include "platform/linux/portal_protocol.h"
 
@@ -48,6 +49,11 @@ void read_shortcuts_changed(GVariant* body) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvarn::fuzz::make_criticals_fatal();
+  return 0;
+}
 
 // The first byte picks the signal; the rest is its body, serialised as GVariant data from an
 // untrusted source: any value of the signal's type, as whoever owns the portal's name may send.
