@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/combination_label.h"
 #include "platform/glib_ptr.h"
 
 namespace kelvarn {
@@ -118,11 +119,24 @@ X11GlobalShortcut::~X11GlobalShortcut() {
   if (grab_->filtering) gdk_window_remove_filter(nullptr, filter, grab_.get());
 }
 
+// GTK writes the modifiers in an order of its own ("Shift+Ctrl+S"): only the key's label is
+// taken from it, and a modifier the program's own order has no place for leaves the label GTK's.
 std::string X11GlobalShortcut::label(const std::string& accelerator) const {
   const Parsed parsed = parse(accelerator);
   if (parsed.keyval == 0) return {};
-  GCharPtr text(gtk_accelerator_get_label(parsed.keyval, parsed.modifiers));
-  return text ? std::string(text.get()) : std::string();
+  constexpr unsigned kLogo = GDK_SUPER_MASK | GDK_META_MASK;
+  constexpr unsigned kOwnOrder = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK | kLogo;
+  if ((parsed.modifiers & ~kOwnOrder) != 0) {
+    GCharPtr text(gtk_accelerator_get_label(parsed.keyval, parsed.modifiers));
+    return text ? std::string(text.get()) : std::string();
+  }
+  GCharPtr key(gtk_accelerator_get_label(parsed.keyval, static_cast<GdkModifierType>(0)));
+  AcceleratorText combination;
+  combination.control = (parsed.modifiers & GDK_CONTROL_MASK) != 0;
+  combination.alt = (parsed.modifiers & GDK_MOD1_MASK) != 0;
+  combination.shift = (parsed.modifiers & GDK_SHIFT_MASK) != 0;
+  combination.super = (parsed.modifiers & kLogo) != 0;
+  return combination_label(combination, key ? key.get() : "", "Super");
 }
 
 Result<void> X11GlobalShortcut::bind(const std::string& accelerator,

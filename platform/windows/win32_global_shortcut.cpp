@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/accelerator_text.h"
+#include "platform/combination_label.h"
 #include "platform/os_error.h"
 #include "platform/windows/message_window.h"
 #include "platform/windows/wide_text.h"
@@ -113,12 +114,7 @@ Win32GlobalShortcut::~Win32GlobalShortcut() {
 std::string Win32GlobalShortcut::label(const std::string& accelerator) const {
   const auto parsed = parse_accelerator_text(accelerator);
   if (!parsed) return {};
-  std::string text;
-  if (parsed->control) text += "Ctrl+";
-  if (parsed->alt) text += "Alt+";
-  if (parsed->shift) text += "Shift+";
-  if (parsed->super) text += "Win+";
-  return text + key_label(parsed->key);
+  return combination_label(*parsed, key_label(parsed->key), "Win");
 }
 
 Result<void> Win32GlobalShortcut::bind(const std::string& accelerator,

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/x11_global_shortcut.h"
 #include "tests/unit/platform/x11_display.h"
@@ -104,7 +106,23 @@ TEST(X11GlobalShortcut, RefusesWhatIsNoShortcut) {
   const Result<void> nonsense = shortcut.bind("<Control>nosuchkey", [] {});
   ASSERT_FALSE(nonsense.ok());
   EXPECT_EQ(nonsense.error(), "<Control>nosuchkey is not a key combination");
-  EXPECT_EQ(shortcut.label("<Control><Alt>v"), "Ctrl+Alt+V");
+}
+
+// The label is written in the program's one order, not in GTK's ("Shift+Ctrl+S").
+TEST(X11GlobalShortcut, LabelsCombinationsInOneOrder) {
+  KELVARN_NEED_DISPLAY();
+  X11GlobalShortcut shortcut;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"<Control><Alt>v", "Ctrl+Alt+V"},
+      {"<Shift><Control>s", "Ctrl+Shift+S"},
+      {"<Super><Shift><Alt>Page_Up", "Alt+Shift+Super+Page Up"},
+      {"<Primary><Meta>F5", "Ctrl+Super+F5"},
+      {"<Control>space", "Ctrl+Space"},
+  };
+  for (const auto& [accelerator, label] : cases) {
+    EXPECT_EQ(shortcut.label(accelerator), label) << accelerator;
+  }
+  EXPECT_EQ(shortcut.label("<Control>nosuchkey"), "");
 }
 
 }  // namespace
