@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { HELD_BY_DESKTOP_NOTE, ShortcutField } from './ShortcutField';
+import { commonInProgramsWarning, HELD_BY_DESKTOP_NOTE, ShortcutField } from './ShortcutField';
 import type { ShortcutState } from './ShortcutField';
-import { recordKey } from './accelerator';
+import { acceleratorLabel, isCommonInPrograms, recordKey } from './accelerator';
 
 afterEach(cleanup);
 
@@ -35,6 +35,35 @@ describe('recordKey', () => {
       kind: 'invalid',
       message: 'Use Ctrl, Alt or Win with a key',
     });
+  });
+});
+
+describe('acceleratorLabel', () => {
+  // The host's labels put the modifiers in this order on every system.
+  it.each([
+    ['<Control><Shift>s', 'Super', 'Ctrl+Shift+S'],
+    ['<Shift><Control>s', 'Super', 'Ctrl+Shift+S'],
+    ['<Super><Shift><Alt>Page_Up', 'Super', 'Alt+Shift+Super+Page Up'],
+    ['<Meta><Primary>F5', 'Win', 'Ctrl+Win+F5'],
+    ['<Ctrl><Mod1>space', 'Super', 'Ctrl+Alt+Space'],
+    ['<Alt>F4', 'Super', 'Alt+F4'],
+  ])('%s with the logo key called %s reads %s', (accelerator, logoKey, label) => {
+    expect(acceleratorLabel(accelerator, logoKey)).toBe(label);
+  });
+});
+
+describe('isCommonInPrograms', () => {
+  it.each([
+    ...['s', 'c', 'v', 'x', 'z', 'a', 'p', 'w', 'q', 't', 'n', 'f'].map((key) => [`<Control>${key}`, true]),
+    ['<Control><Shift>s', true],
+    ['<Alt>F4', true],
+    ['<Control><Alt>v', false],
+    ['<Control><Alt>s', false],
+    ['<Control><Shift>k', false],
+    ['<Super>s', false],
+    ['<Control>F4', false],
+  ])('%s: %s', (accelerator, common) => {
+    expect(isCommonInPrograms(accelerator as string)).toBe(common);
   });
 });
 
@@ -95,6 +124,55 @@ describe('ShortcutField', () => {
   it("shows the host's reason when the shortcut could not be taken", () => {
     setup({ ...shortcut, error: 'Ctrl+Alt+V is already taken by another program' });
     expect(screen.getByText('Ctrl+Alt+V is already taken by another program')).toBeTruthy();
+  });
+
+  describe('a combination programs commonly use', () => {
+    const warning = commonInProgramsWarning('Ctrl+Shift+S');
+    function recordCommon() {
+      const field = setup();
+      fireEvent.click(field.button());
+      fireEvent.keyDown(field.button(), { key: 'S', ctrlKey: true, shiftKey: true });
+      return field;
+    }
+    const keys = () => screen.getByRole('button', { name: 'Ctrl+Alt+V' });
+
+    it('is not taken before the user confirms it, and the safe answer has the focus', () => {
+      const { onChange } = recordCommon();
+      expect(screen.getByText(warning)).toBeTruthy();
+      expect(onChange).not.toHaveBeenCalled();
+      expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Pick another' }));
+      expect(keys().textContent).toBe('Ctrl+Alt+V');
+    });
+
+    it('is taken when the user confirms it', () => {
+      const { onChange } = recordCommon();
+      fireEvent.click(screen.getByRole('button', { name: 'Use Ctrl+Shift+S' }));
+      expect(onChange.mock.calls).toEqual([['<Control><Shift>s']]);
+      expect(screen.queryByText(warning)).toBeNull();
+    });
+
+    it('Pick another records again, and the next combination is taken', () => {
+      const { onChange } = recordCommon();
+      fireEvent.click(screen.getByRole('button', { name: 'Pick another' }));
+      expect(screen.queryByText(warning)).toBeNull();
+      const recordingKeys = screen.getByRole('button', { name: 'Press keys…' });
+      expect(document.activeElement).toBe(recordingKeys);
+      fireEvent.keyDown(recordingKeys, { key: 'k', ctrlKey: true, altKey: true });
+      expect(onChange.mock.calls).toEqual([['<Control><Alt>k']]);
+    });
+
+    it('Escape keeps the shortcut as it was', () => {
+      const { onChange } = recordCommon();
+      fireEvent.keyDown(screen.getByRole('button', { name: 'Pick another' }), { key: 'Escape' });
+      expect(screen.queryByText(warning)).toBeNull();
+      expect(onChange).not.toHaveBeenCalled();
+      expect(keys().textContent).toBe('Ctrl+Alt+V');
+    });
+  });
+
+  it('without a label from the host the accelerator is written for people', () => {
+    const { button } = setup({ accelerator: '<Shift><Control>s', label: '', error: null });
+    expect(button().textContent).toBe('Ctrl+Shift+S');
   });
 
   it('keys are not recorded unless asked for', () => {

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { recordKey } from './accelerator';
+import { acceleratorLabel, isCommonInPrograms, recordKey } from './accelerator';
 import './ShortcutField.css';
 
 export interface ShortcutState {
@@ -17,15 +17,26 @@ export interface ShortcutFieldProps {
   onChange(accelerator: string): void;
 }
 
-// Shows the quick-save shortcut; a click records the next key combination, Escape cancels.
+export const commonInProgramsWarning = (label: string) => `Programs often use ${label} for their own commands.`;
+
+// Shows the quick-save shortcut; a click records the next key combination, Escape cancels. A
+// combination programs commonly use for themselves is taken only once the user confirms it.
 export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
   const [recording, setRecording] = useState(false);
   const [hint, setHint] = useState<string | null>(null);
+  // A common combination waiting for the user's word.
+  const [unconfirmed, setUnconfirmed] = useState<string | null>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
+  const pickAnotherRef = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (recording) buttonRef.current?.focus();
   }, [recording]);
+
+  // The safe answer has the focus, so that Enter does not take the combination unread.
+  useEffect(() => {
+    if (unconfirmed !== null) pickAnotherRef.current?.focus();
+  }, [unconfirmed]);
 
   const onKeyDown = (event: KeyboardEvent) => {
     if (!recording) return;
@@ -39,10 +50,19 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
     }
     setRecording(false);
     setHint(null);
-    if (recorded.kind === 'accelerator') onChange(recorded.accelerator);
+    if (recorded.kind !== 'accelerator') return;
+    if (isCommonInPrograms(recorded.accelerator)) setUnconfirmed(recorded.accelerator);
+    else onChange(recorded.accelerator);
   };
 
-  const label = shortcut?.label || shortcut?.accelerator || '—';
+  const answer = (take: boolean) => {
+    const accelerator = unconfirmed;
+    setUnconfirmed(null);
+    if (take && accelerator !== null) onChange(accelerator);
+    else setRecording(true);
+  };
+
+  const label = shortcut?.label || (shortcut?.accelerator ? acceleratorLabel(shortcut.accelerator) : '—');
   const message = hint ?? shortcut?.error ?? null;
   const byDesktop = shortcut?.heldByDesktop === true;
   return (
@@ -64,6 +84,7 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
           onClick={() => {
             if (byDesktop) return;
             setHint(null);
+            setUnconfirmed(null);
             setRecording((on) => !on);
           }}
           onKeyDown={onKeyDown}
@@ -74,6 +95,35 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
       </div>
       {byDesktop && <div class="shortcut-field__note">{HELD_BY_DESKTOP_NOTE}</div>}
       {message !== null && <div class="shortcut-field__message">{message}</div>}
+      {unconfirmed !== null && (
+        <div
+          class="shortcut-field__confirm"
+          role="group"
+          aria-label="Confirm the shortcut"
+          onKeyDown={(event) => {
+            if (event.key !== 'Escape') return;
+            event.preventDefault();
+            event.stopPropagation();
+            setUnconfirmed(null);
+            buttonRef.current?.focus();
+          }}
+        >
+          <div class="shortcut-field__warning">{commonInProgramsWarning(acceleratorLabel(unconfirmed))}</div>
+          <div class="shortcut-field__answers">
+            <button type="button" class="shortcut-field__answer text-xxs transition-fast" onClick={() => answer(true)}>
+              Use {acceleratorLabel(unconfirmed)}
+            </button>
+            <button
+              ref={pickAnotherRef}
+              type="button"
+              class="shortcut-field__answer text-xxs transition-fast"
+              onClick={() => answer(false)}
+            >
+              Pick another
+            </button>
+          </div>
+        </div>
+      )}
     </div>
   );
 }

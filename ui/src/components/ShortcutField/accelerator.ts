@@ -40,3 +40,36 @@ export function recordKey(event: KeyLike, logoKey: string = logoKeyName()): Reco
     (event.metaKey ? '<Super>' : '');
   return { kind: 'accelerator', accelerator: modifiers + name };
 }
+
+// How the accelerator text is written for people, in the one order the host writes its labels
+// in on every system: Ctrl, Alt, Shift, the logo key, then the key ("Ctrl+Shift+S").
+const MODIFIER_LABELS: [RegExp, string][] = [
+  [/<(control|ctrl|primary)>/i, 'Ctrl'],
+  [/<(alt|mod1)>/i, 'Alt'],
+  [/<shift>/i, 'Shift'],
+];
+const LOGO_MODIFIER = /<(super|meta)>/i;
+
+const KEY_LABELS: Record<string, string> = { space: 'Space', Return: 'Enter', BackSpace: 'Backspace' };
+
+export function acceleratorLabel(accelerator: string, logoKey: string = logoKeyName()): string {
+  const key = accelerator.replace(/^(<[^>]*>)*/, '');
+  const modifiers = accelerator.slice(0, accelerator.length - key.length);
+  const names = MODIFIER_LABELS.filter(([pattern]) => pattern.test(modifiers)).map(([, label]) => label);
+  if (LOGO_MODIFIER.test(modifiers)) names.push(logoKey);
+  const keyLabel = KEY_LABELS[key] ?? (key.length === 1 ? key.toUpperCase() : key.replace(/_/g, ' '));
+  return [...names, keyLabel].join('+');
+}
+
+// Combinations that programs commonly take for their own commands, as recordKey writes them: the
+// global shortcut would take them from every program.
+const COMMON_IN_PROGRAMS = new Set([
+  ...[...'acfnopqstvwxyz'].map((key) => `<Control>${key}`),
+  ...[...'nstvz'].map((key) => `<Control><Shift>${key}`),
+  '<Control>Tab',
+  '<Alt>F4',
+]);
+
+export function isCommonInPrograms(accelerator: string): boolean {
+  return COMMON_IN_PROGRAMS.has(accelerator);
+}
