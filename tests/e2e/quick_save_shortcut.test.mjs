@@ -43,3 +43,24 @@ home_test('a changed quick-save shortcut is taken at once and after a restart', 
     await clip.clear();
   }
 });
+
+// A combination programs use for themselves is taken only once confirmed, and the host writes
+// its label in the one order ("Ctrl+Shift+S", where GTK's own order is "Shift+Ctrl+S").
+home_test('a combination programs commonly use is taken once confirmed, labelled Ctrl first', async (home) => {
+  const settings_file = path.join(home.dirs.app_data, 'settings.json');
+  const app = await home.start();
+  await wait_for_view(app);
+  await click(app, '.title-bar__settings');
+  await wait_until(async () => (await shown_keys(app)) === 'Ctrl+Alt+V', { what: 'the default shortcut in the menu' });
+  await click(app, KEYS);
+  await type_into(app, KEYS, Key.CONTROL, Key.SHIFT, 's', Key.NULL);
+  const warning = () => app.script(`return document.querySelector('.shortcut-field__warning')?.textContent ?? null`);
+  await wait_until(async () => (await warning()) === 'Programs often use Ctrl+Shift+S for their own commands.', {
+    what: 'the warning',
+  });
+  assert.equal(await shown_keys(app), 'Ctrl+Alt+V');
+  await click(app, '.shortcut-field__answer:first-child');
+  await wait_until(async () => (await shown_keys(app)) === 'Ctrl+Shift+S', { what: "the host's label of the new shortcut" });
+  assert.equal(JSON.parse(readFileSync(settings_file, 'utf8')).quickSaveShortcut, '<Control><Shift>s');
+  await app.close();
+});
