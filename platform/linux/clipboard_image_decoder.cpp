@@ -159,8 +159,11 @@ std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::strin
                                                       std::span<const std::string> readable) {
   if (offers(offered, "image/png"))
     return ClipboardImageTarget{"image/png", ClipboardImageKind::Png};
-  if (offers(offered, "image/bmp"))
-    return ClipboardImageTarget{"image/bmp", ClipboardImageKind::Bmp};
+  // The program's own decoder, within its limits: GdkPixbuf's BMP loader allocates whatever the
+  // file's header claims (4 GB for a header of 70 bytes) before any size can be refused.
+  for (const char* bmp : {"image/bmp", "image/x-bmp", "image/x-MS-bmp"}) {
+    if (offers(offered, bmp)) return ClipboardImageTarget{bmp, ClipboardImageKind::Bmp};
+  }
   for (const std::string& name : offered) {
     if (name.starts_with("image/") && offers(readable, name)) {
       return ClipboardImageTarget{name, ClipboardImageKind::Pixbuf};

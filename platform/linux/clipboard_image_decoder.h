@@ -33,8 +33,8 @@ bool has_png_signature(std::span<const std::uint8_t> bytes);
 // The MIME types GdkPixbuf can read on this machine.
 std::vector<std::string> pixbuf_readable_types();
 
-// The target to ask for: image/png, else image/bmp, else the first offered target that GdkPixbuf
-// can read (in the owner's order). nullopt when no image is offered.
+// The target to ask for: image/png, else image/bmp (or one of its other names), else the first
+// offered target that GdkPixbuf can read (in the owner's order). nullopt when no image is offered.
 std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::string> offered,
                                                       std::span<const std::string> readable);
 

@@ -28,10 +28,14 @@ struct PickCase {
 };
 
 TEST(PickImageTarget, PrefersPngThenBmpThenWhatPixbufReads) {
-  const std::vector<std::string> readable = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
+  const std::vector<std::string> readable = {"image/png",      "image/bmp",  "image/x-bmp",
+                                             "image/x-MS-bmp", "image/jpeg", "image/gif"};
   const std::vector<PickCase> cases = {
       {{"TARGETS", "UTF8_STRING", "image/bmp", "image/png"}, "image/png", ClipboardImageKind::Png},
       {{"image/jpeg", "image/bmp"}, "image/bmp", ClipboardImageKind::Bmp},
+      // BMP under its other names is read by the program's own decoder too.
+      {{"image/jpeg", "image/x-bmp"}, "image/x-bmp", ClipboardImageKind::Bmp},
+      {{"image/x-MS-bmp", "image/gif"}, "image/x-MS-bmp", ClipboardImageKind::Bmp},
       {{"TARGETS", "image/webp", "image/gif", "image/jpeg"},
        "image/gif",
        ClipboardImageKind::Pixbuf},
