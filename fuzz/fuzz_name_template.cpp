@@ -11,8 +11,6 @@ namespace {
 
 // The time when none is given, or the given one is refused.
 constexpr kelvarn::LocalTime kNow{2026, 3, 4, 5, 6, 7};
-// The counter stops here rather than grow past what a name may carry.
-constexpr std::uint64_t kLastCounter = 999'999'999'999'999'999ull;
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -25,17 +23,11 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-std::size_t counters_in(const kelvarn::NameTemplate& name_template) {
-  return static_cast<std::size_t>(std::count_if(
-      name_template.parts.begin(), name_template.parts.end(),
-      [](const kelvarn::NamePart& part) { return part.token == kelvarn::NameToken::Counter; }));
-}
-
 }  // namespace
 
 // The first byte is the counter's rule (width and daily restart); then, one a line: the
-// template, a time, and the folder's names. The name offered holds no separator, is the template
-// filled in, and counts past every name of the folder that the template made.
+// template, a time, and the folder's names. The name offered holds no separator, fits a file name
+// with room for its extension, and is counted on the next save.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const kelvarn::CounterRule rule{static_cast<int>(data[0] & 0x0f) - 2, (data[0] & 0x10) != 0};
@@ -47,31 +39,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name_template.error().empty()) std::abort();
     return 0;
   }
-  // Many counters in one template are matched by backtracking that takes exponential time on
-  // names of zeros; kept out here so that the run goes on to the rest.
-  if (counters_in(*name_template) > 3) return 0;
   kelvarn::LocalTime now = kNow;
   if (lines.size() > 1) {
     if (const auto given = kelvarn::parse_local_time(lines[1])) now = *given;
   }
   const std::vector<std::string> folder(lines.begin() + std::min<std::size_t>(lines.size(), 2),
                                         lines.end());
-  const std::string offered = kelvarn::next_name(*name_template, folder, now, rule);
-  if (offered.empty() || offered.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+  const auto offered = kelvarn::next_name(*name_template, folder, now, rule);
+  if (!offered) {
+    // Only a counter at its end is refused.
+    if (!name_template->has_counter || offered.error().empty()) std::abort();
+    return 0;
+  }
+  if (offered->empty() || offered->size() > kelvarn::kMaxNameBytes ||
+      offered->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
     std::abort();
   }
   if (!name_template->has_counter) {
-    if (offered != kelvarn::expand_name(*name_template, now, 1, rule.width)) std::abort();
+    if (*offered != kelvarn::expand_name(*name_template, now, 1, rule.width)) std::abort();
     return 0;
   }
   // The offered name is one the template made, and once saved it is counted: the next save is
-  // offered another name (unless the counter is at its end).
+  // offered another name, or told that the counter is at its end.
   const bool daily = rule.restart_daily && name_template->has_date;
-  const auto counted = kelvarn::counter_in_name(*name_template, offered, now, daily);
-  if (!counted) std::abort();
-  if (*counted >= kLastCounter) return 0;
+  if (!kelvarn::counter_in_name(*name_template, *offered, now, daily)) std::abort();
   std::vector<std::string> after_save = folder;
-  after_save.push_back(offered + ".png");
-  if (kelvarn::next_name(*name_template, after_save, now, rule) == offered) std::abort();
+  after_save.push_back(*offered + ".png");
+  const auto next = kelvarn::next_name(*name_template, after_save, now, rule);
+  if (next && *next == *offered) std::abort();
   return 0;
 }
