@@ -7,13 +7,14 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { app_test } from './lib/app.mjs';
 
-// Posts the call straight to the host's message handler, as a script of any page could.
+// Posts the call straight to the host's message handler, as a script of any page could. The host
+// answers with the answer's JSON text.
 const POST_SCRIPT = `
   const [command, args] = arguments;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kelvarn;
   if (!handler) return { absent: true };
   return handler.postMessage({ cmd: command, args: JSON.stringify(args) }).then(
-    (v) => ({ ok: true, v }), (e) => ({ ok: false, e: String((e && e.message) || e) }));`;
+    (v) => ({ ok: true, v: JSON.parse(v) }), (e) => ({ ok: false, e: String((e && e.message) || e) }));`;
 
 app_test('a page of another origin in the window cannot call the host', async (app) => {
   const folder = path.join(app.dirs.root, 'made-by-another-page');
