@@ -3,6 +3,7 @@
 #include "commands/ensure_extension.h"
 #include "commands/replace_undo.h"
 #include "commands/save_target.h"
+#include "commands/write_failure.h"
 #include "platform/file_aside.h"
 #include "platform/free_file.h"
 #include "platform/trash.h"
@@ -37,6 +38,29 @@ Result<ExclusiveSaveOutcome> replace(NewFile& file, const std::string& name,
   return outcome;
 }
 
+Result<ExclusiveSaveOutcome> write_exclusive(std::string_view folder_path, const std::string& name,
+                                             const std::string& path,
+                                             std::span<const std::uint8_t> bytes,
+                                             OnExisting on_existing) {
+  // The content is written first under no name, so the name is taken (or not) in one step.
+  Result<NewFile> file = NewFile::start(std::string(folder_path));
+  if (!file) return write_failed(file.error());
+  if (Result<void> written = file->append(bytes); !written) return write_failed(written.error());
+
+  switch (on_existing) {
+    case OnExisting::Ask:
+      return publish_exactly(*file, name, path);
+    case OnExisting::KeepBoth: {
+      Result<std::string> saved = file->publish(name);
+      if (!saved) return write_failed(saved.error());
+      return ExclusiveSaveOutcome{*saved, true};
+    }
+    case OnExisting::Replace:
+      return replace(*file, name, path);
+  }
+  return write_failed("unknown choice");
+}
+
 }  // namespace
 
 Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::string_view filename,
@@ -46,24 +70,10 @@ Result<ExclusiveSaveOutcome> save_exclusive(std::string_view folder_path, std::s
   Result<std::string> path = save_target(folder_path, filename, extension);
   if (!path) return make_error(path.error());
   const std::string name = ensure_extension(filename, extension);
-
-  // The content is written first under no name, so the name is taken (or not) in one step.
-  Result<NewFile> file = NewFile::start(std::string(folder_path));
-  if (!file) return write_failed(file.error());
-  if (Result<void> written = file->append(bytes); !written) return write_failed(written.error());
-
-  switch (on_existing) {
-    case OnExisting::Ask:
-      return publish_exactly(*file, name, *path);
-    case OnExisting::KeepBoth: {
-      Result<std::string> saved = file->publish(name);
-      if (!saved) return write_failed(saved.error());
-      return ExclusiveSaveOutcome{*saved, true};
-    }
-    case OnExisting::Replace:
-      return replace(*file, name, *path);
-  }
-  return write_failed("unknown choice");
+  Result<ExclusiveSaveOutcome> outcome =
+      write_exclusive(folder_path, name, *path, bytes, on_existing);
+  if (!outcome) return make_error(explain_write_failure(folder_path, name, outcome.error()));
+  return outcome;
 }
 
 }  // namespace kelvarn

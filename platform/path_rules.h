@@ -23,4 +23,9 @@ inline std::string path_in_folder(std::string_view folder, std::string_view name
   return path.append(name);
 }
 
+// Whether a name (UTF-8) is longer than the system allows for one part of a path, and how that
+// limit is said to the user: "at most 255 bytes".
+bool name_too_long(std::string_view name);
+std::string_view longest_name_text();
+
 }  // namespace kelvarn

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/clipboard_command.h"
+#include "commands/write_failure.h"
 #include "platform/free_file.h"
 #include "platform/path_probe.h"
 #include "platform/path_rules.h"
@@ -13,13 +14,15 @@ namespace {
 
 Result<void> usable_folder(const std::string& folder) {
   const PathKind kind = followed_path_kind(folder);
-  if (kind == PathKind::Missing) return make_error("The folder " + folder + " does not exist");
+  if (kind == PathKind::Missing) return make_error(folder_gone_text(folder));
   if (kind != PathKind::Folder) return make_error(folder + " is not a folder");
   return success();
 }
 
-Result<SavedItem> saved(SavedKind kind, Result<std::string> name) {
-  if (!name) return make_error("Write failed: " + name.error());
+Result<SavedItem> saved(SavedKind kind, const SaveDestination& where, const std::string& asked,
+                        Result<std::string> name) {
+  if (!name)
+    return make_error(explain_write_failure(where.folder, asked, "Write failed: " + name.error()));
   return SavedItem{kind, {std::move(name).value()}, {}, 0};
 }
 
@@ -34,13 +37,14 @@ Result<SavedItem> save_image(const ClipboardImage& image, const SaveDestination&
   Result<std::vector<std::uint8_t>> file =
       convert_png(std::move(png).value(), where.image_format, where.image_quality);
   if (!file) return make_error(file.error());
-  return saved(SavedKind::Image, write_new_file(where.folder, name, *file));
+  return saved(SavedKind::Image, where, name, write_new_file(where.folder, name, *file));
 }
 
 Result<SavedItem> save_text(const ClipboardText& text, const SaveDestination& where) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.text.data());
-  return saved(SavedKind::Text,
-               write_new_file(where.folder, where.note_name + ".txt", {bytes, text.text.size()}));
+  const std::string name = where.note_name + ".txt";
+  return saved(SavedKind::Text, where, name,
+               write_new_file(where.folder, name, {bytes, text.text.size()}));
 }
 
 Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination& where,

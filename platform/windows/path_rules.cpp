@@ -22,4 +22,19 @@ bool is_absolute_path(std::string_view path) {
   return path_root_length(*wide) > 2;
 }
 
+// Windows counts a name in UTF-16 units: one for each character, two beyond the first plane.
+bool name_too_long(std::string_view name) {
+  std::size_t units = 0;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units > 255;
+}
+
+std::string_view longest_name_text() {
+  return "at most 255 characters";
+}
+
 }  // namespace kelvarn

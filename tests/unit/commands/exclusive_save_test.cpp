@@ -281,7 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"save_image_exclusive", "keep", "not base64!", "replace", "",
                                   "Invalid symbol 32, offset 3."},
                       HostileCase{"save_text_exclusive", "new", "x", "ask", "/missing",
-                                  "Write failed: No such file or directory (os error 2)"}));
+                                  "The folder missing no longer exists. Write failed: No such "
+                                  "file or directory (os error 2)"},
+                      HostileCase{"save_image_exclusive", "new", kNewImage, "keepBoth", "/gone/",
+                                  "The folder gone no longer exists. Write failed: No such file "
+                                  "or directory (os error 2)"},
+                      HostileCase{"save_text_exclusive", std::string(252, 'n'), "x", "ask", "",
+                                  "The name is too long: at most 255 bytes. Write failed: File "
+                                  "name too long (os error 36)"},
+                      HostileCase{"save_image_exclusive", std::string(252, 'n'), kNewImage,
+                                  "keepBoth", "",
+                                  "The name is too long: at most 255 bytes. Write failed: File "
+                                  "name too long (os error 36)"}));
+
+TEST_F(ExclusiveSaveTest, ANameOfTheLongestLengthIsWritten) {
+  const std::string name(251, 'n');  // 255 bytes with ".txt"
+  const Reply reply = save("save_text_exclusive", name, "x", "ask");
+  ASSERT_TRUE(reply.ok) << reply.body;
+  EXPECT_EQ(read_bytes(folder_.path() / (name + ".txt")), "x");
+}
 
 TEST_F(ExclusiveSaveTest, MissingArgumentsAreNamed) {
   CommandDispatcher dispatcher(CommandServices{});
