@@ -63,6 +63,7 @@ vi.mock('../components/SaveDialog/SaveDialog', () => ({
     mode: string;
     holsterName: string | null;
     conflict: { name: string; file: string; canTrash: boolean } | null;
+    problem: string | null;
     onConfirm(name: string, onExisting?: string): void;
     onCancel(): void;
   }) {
@@ -76,6 +77,7 @@ vi.mock('../components/SaveDialog/SaveDialog', () => ({
         {props.conflict && (
           <p role="alert">{`${props.conflict.file} ${props.conflict.canTrash ? 'trash' : 'delete'}`}</p>
         )}
+        {props.problem && <p data-testid="problem">{props.problem}</p>}
         <button onClick={answer()}>Save</button>
         <button onClick={answer('keepBoth')}>Keep both</button>
         <button onClick={answer('replace')}>Replace</button>
@@ -115,6 +117,7 @@ const tick = (ms: number) =>
   });
 
 const dialog = () => screen.queryByTestId('dialog');
+const problem = () => screen.queryByTestId('problem')?.textContent ?? null;
 const flash = () => document.querySelector('.flash-message');
 const ctrlV = (init: KeyboardEventInit = {}) =>
   fireEvent.keyDown(window, { key: 'v', ctrlKey: true, ...init });
@@ -621,7 +624,17 @@ describe('confirm steps', () => {
         await settle();
       },
     ],
-    ['a failed save', () => Promise.reject('Write failed: disk full'), () => confirmName('shot')],
+    [
+      'Cancel after a failed save',
+      () => Promise.reject('Write failed: disk full'),
+      async () => {
+        await confirmName('shot');
+        expect(dialog()).not.toBeNull();
+        expect(host.calls('plugin:paste|forget')).toEqual([]);
+        fireEvent.click(screen.getByText('Cancel'));
+        await settle();
+      },
+    ],
     [
       'Cancel after the question',
       () => ({ exists: true, canTrash: true }),
@@ -667,13 +680,56 @@ describe('confirm steps', () => {
     expect(dialog()).toBeNull();
   });
 
-  it('shows the command error text and closes the dialog', async () => {
-    await openImageDialog(() =>
-      Promise.reject('Write failed: No such file or directory (os error 2)'),
-    );
-    await confirmName('shot');
-    expect(flash()?.textContent).toBe('Error: Write failed: No such file or directory (os error 2)');
+  it.each([
+    ['a name too long', 'The name is too long: at most 255 bytes. Write failed: File name too long (os error 36)'],
+    ['a name with a separator', 'Write failed: the file name must not contain a path separator'],
+    ['a folder removed meanwhile', 'The folder Shots no longer exists. Write failed: No such file or directory (os error 2)'],
+  ])('keeps the dialog and its image after a failure for %s, saying why, and saves on another try', async (_case, text) => {
+    const answers: Array<() => unknown> = [() => Promise.reject(text), () => ({ saved: 'fixed.png' })];
+    await openImageDialog(() => answers.shift()!());
+    await confirmName('bad');
+    expect(dialog()).not.toBeNull();
+    expect(problem()).toBe(text);
+    expect(flash()).toBeNull();
+    expect(host.calls('plugin:paste|forget')).toEqual([]);
+    await confirmName('fixed');
+    expect(host.calls('plugin:paste|save_image').map((args) => [args.id, args.filename])).toEqual([
+      [4, 'bad'],
+      [4, 'fixed'],
+    ]);
     expect(dialog()).toBeNull();
+    expect(flash()?.textContent).toBe('Saved fixed.png to Shots');
+    expect(host.calls('plugin:paste|forget')).toEqual([]);
+  });
+
+  it.each([
+    ['gone', false, 'The folder Shots no longer exists'],
+    ['there', true, null],
+    ['not to be probed', () => Promise.reject('cannot ask'), null],
+  ])('says at once when the dialog comes up that the folder is %s', async (_case, exists, said) => {
+    await start({
+      appData: stored(),
+      commands: {
+        'plugin:paste|read': () => pastedImage('aW1hZ2U=', 4),
+        path_exists: typeof exists === 'function' ? exists : () => exists,
+      },
+    });
+    ctrlV();
+    await settle();
+    expect(dialog()).not.toBeNull();
+    expect(host.calls('path_exists')).toContainEqual({ path: '/home/me/Shots' });
+    expect(problem()).toBe(said);
+  });
+
+  it('shows a failure whose dialog was closed meanwhile as an error message', async () => {
+    let fail = () => undefined as void;
+    await openImageDialog(() => new Promise((_resolve, reject) => (fail = () => reject('Write failed: disk full'))));
+    await confirmName('shot');
+    fireEvent.click(screen.getByText('Cancel'));
+    fail();
+    await settle();
+    expect(dialog()).toBeNull();
+    expect(flash()?.textContent).toBe('Error: Write failed: disk full');
   });
 
   it('does nothing and keeps the dialog while no holster is active', async () => {
@@ -698,10 +754,7 @@ describe('confirm steps', () => {
     expect(host.calls('plugin:paste|save_image').map((args) => args.filename)).toEqual(['one']);
     replies[0]('Write failed: disk full');
     await settle();
-    expect(flash()?.textContent).toBe('Error: Write failed: disk full');
-    expect(dialog()).toBeNull();
-    ctrlV();
-    await settle();
+    expect(problem()).toBe('Write failed: disk full');
     await confirmName('three');
     expect(host.calls('plugin:paste|save_image').map((args) => args.filename)).toEqual(['one', 'three']);
   });
@@ -819,31 +872,45 @@ describe('confirm steps', () => {
 });
 
 describe('flash message', () => {
-  it("shows the holster list's refusals as errors", async () => {
+  const refusal = 'Error: A folder name cannot contain / or \\';
+
+  it("shows the holster list's refusals as errors that stay, alert and can be dismissed", async () => {
     await start();
     fireEvent.click(screen.getByText('refuse name'));
-    expect(flash()?.textContent).toBe('Error: A folder name cannot contain / or \\');
-    await tick(2000);
+    const banner = screen.getByRole('alert');
+    expect(banner.textContent).toBe(refusal);
+    expect(banner.classList.contains('flash-message--error')).toBe(true);
+    await tick(60_000);
+    expect(flash()?.textContent).toBe(refusal);
+    fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }));
     expect(flash()).toBeNull();
   });
 
-  it('gives a replacing message its own full 2 s without restarting the pulse', async () => {
-    const results = ['Write failed: disk full', null];
+  it.each([
+    ['a key', () => fireEvent.keyDown(window, { key: 'a' })],
+    ['a press elsewhere', () => fireEvent.mouseDown(screen.getByText('link'))],
+  ])('takes an error away at the next action, %s', async (_how, act) => {
+    await start();
+    fireEvent.click(screen.getByText('refuse name'));
+    fireEvent.keyDown(window, { key: 'Shift' });
+    fireEvent.mouseDown(flash()!);
+    expect(flash()?.textContent).toBe(refusal);
+    act();
+    expect(flash()).toBeNull();
+  });
+
+  it('gives a success a status, and a replacing one its own full 2 s without restarting the pulse', async () => {
     await start({
       appData: stored(),
-      commands: {
-        'plugin:paste|read': () => pastedImage('aW1hZ2U='),
-        'plugin:paste|save_image': (args) => {
-          const result = results.shift();
-          return result ? Promise.reject(result) : savedAs('.png')(args);
-        },
-      },
+      commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U='), 'plugin:paste|save_image': savedAs('.png') },
     });
     ctrlV();
     await settle();
     await confirmName('a');
     const banner = flash();
-    expect(banner?.textContent).toBe('Error: Write failed: disk full');
+    expect(banner?.textContent).toBe('Saved a.png to Shots');
+    expect(banner?.getAttribute('role')).toBe('status');
+    expect(banner?.classList.contains('flash-message--error')).toBe(false);
     expect(banner?.classList.contains('flash-success')).toBe(true);
     await tick(1500);
     ctrlV();

@@ -35,7 +35,7 @@ const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
 
 export function AppRoot() {
   const { data, isLoaded, latest, updateAppData } = useAppData();
-  const { flash, showFlash, runFlashAction, holdFlash } = useFlash();
+  const { flash, showFlash, dismissFlash, runFlashAction, holdFlash } = useFlash();
   const saves = useSaveFlow(latest, showFlash);
   const removals = useRemovalUndo(latest, updateAppData, showFlash);
   const copies = useCopyFlow(latest, showFlash);
@@ -154,6 +154,8 @@ export function AppRoot() {
           file={flash.file}
           onDragFile={onDragFile}
           onHold={holdFlash}
+          error={flash.error}
+          onDismiss={dismissFlash}
         />
       )}
       {copies.files !== null && (
@@ -176,6 +178,7 @@ export function AppRoot() {
           image={request.image}
           saving={saves.saving}
           conflict={request.conflict}
+          problem={request.problem}
           onConfirm={saves.confirmSave}
           onCancel={saves.cancelSave}
         />

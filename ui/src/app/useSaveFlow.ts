@@ -1,12 +1,18 @@
 import { useCallback, useRef, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { forgetPastedItem, savePastedImage, saveTextExclusive, undoReplace } from '../lib/commands';
+import {
+  forgetPastedItem,
+  pathExists,
+  savePastedImage,
+  saveTextExclusive,
+  undoReplace,
+} from '../lib/commands';
 import { defaultFileName } from '../lib/defaultFileName';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { ExclusiveSave, OnExisting } from '../lib/commands';
 import type { AppData, Holster, ImageFormat, SaveMode } from '../state/types';
-import { joinPath } from '../lib/paths';
+import { joinPath, lastPathPart } from '../lib/paths';
 import { savedFileName } from './saveFileName';
 import type { FlashOptions } from './useFlash';
 import { UNDO_FLASH_MS } from './undoRemoval';
@@ -28,6 +34,9 @@ export interface SaveRequest {
   quality: number;
   // The name asked for is taken: the dialog asks Replace or Keep both before anything is written.
   conflict: SaveConflict | null;
+  // Why the last save failed, or that the folder is gone: said under the name, the dialog and
+  // what it holds kept for another try.
+  problem: string | null;
 }
 
 export interface SaveConflict {
@@ -47,6 +56,19 @@ export interface SaveFlow {
   confirmSave(name: string, onExisting?: OnExisting): void;
   cancelSave(): void;
 }
+
+// As the host says it when a write finds the folder gone.
+export const folderGoneText = (path: string) => {
+  const trimmed = path.replace(/[\\/]+$/, '');
+  return `The folder ${lastPathPart(trimmed) || path} no longer exists`;
+};
+
+// Whether the folder is there; a probe that cannot answer counts as there.
+const folderIsGone = (holster: Holster) =>
+  pathExists(holster.path).then(
+    (exists) => exists === false,
+    () => false,
+  );
 
 export function findActiveHolster(
   data: Pick<AppData, 'holsters' | 'activeHolsterId'>,
@@ -111,24 +133,30 @@ export function useSaveFlow(
     setRequest(next);
   }, []);
 
-  // The dialog comes up once the holster's name is known (a moment, one look at the folder).
+  // The dialog comes up once the holster's name is known (a moment, one look at the folder); a
+  // folder that has gone is said at once, not at Save.
   const open = useCallback(
     (mode: SaveMode, image: string | null, imageId: number | null, text: string | null) => {
       sessions.current += 1;
       const session = sessions.current;
       const holster = findActiveHolster(latest.current);
       const { format, quality } = savingChoices(holster ?? {});
-      const show = (defaultName: string) => {
+      const show = (defaultName: string, gone: boolean) => {
         if (sessions.current !== session) {
           // Another dialog was asked for meanwhile: this one never shows.
           if (imageId !== null) forgetPastedItem(imageId).catch(() => undefined);
           return;
         }
         const shown = { session, mode, image, imageId, text, defaultName, format, quality };
-        replace({ ...shown, conflict: null });
+        const problem = gone && holster !== null ? folderGoneText(holster.path) : null;
+        replace({ ...shown, conflict: null, problem });
       };
-      if (holster === null) show(defaultFileName(mode));
-      else void offeredName(holster, mode).then(show);
+      if (holster === null) show(defaultFileName(mode), false);
+      else {
+        void Promise.all([offeredName(holster, mode), folderIsGone(holster)]).then(
+          ([name, gone]) => show(name, gone),
+        );
+      }
     },
     [latest, replace],
   );
@@ -174,7 +202,17 @@ export function useSaveFlow(
         const shown = current.current;
         if (shown?.session !== started.session) return;
         const file = savedFileName(name, started.mode, started.format);
-        replace({ ...shown, conflict: { name, file, canTrash } });
+        replace({ ...shown, conflict: { name, file, canTrash }, problem: null });
+      };
+      // The dialog stays with what it holds (the host keeps the image), and says why.
+      const fail = (text: string) => {
+        settle();
+        const shown = current.current;
+        if (shown?.session !== started.session) {
+          showFlash(`Error: ${text}`);
+          return;
+        }
+        replace({ ...shown, conflict: null, problem: text });
       };
       const job = startSave(started, holster, name, onExisting);
       if (job === null) {
@@ -189,10 +227,7 @@ export function useSaveFlow(
           savedFlash(outcome, holster, showFlash);
           finish(true);
         },
-        (error: unknown) => {
-          showFlash(`Error: ${errorText(error)}`);
-          finish();
-        },
+        (error: unknown) => fail(errorText(error)),
       );
     },
     [latest, replace, showFlash],

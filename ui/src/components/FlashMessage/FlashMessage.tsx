@@ -12,6 +12,20 @@ export interface FlashMessageProps {
   onDragFile?(file: DraggableFile): void;
   // The pointer is on the message (it stays), or has left it.
   onHold?(held: boolean): void;
+  // A failure: the error colour and icon, announced as an alert, with a button that dismisses it.
+  error?: boolean;
+  onDismiss?(): void;
+}
+
+// A circle with an exclamation mark, drawn in the banner's text colour.
+function ErrorIcon() {
+  return (
+    <svg class="flash-message__icon" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
+      <circle cx="8" cy="8" r="7" fill="none" stroke="currentColor" stroke-width="1.5" />
+      <path d="M8 4.25v4.5" stroke="currentColor" stroke-width="1.75" stroke-linecap="round" />
+      <circle cx="8" cy="11.5" r="1" fill="currentColor" />
+    </svg>
+  );
 }
 
 // How far the pointer moves with the button down before it is a drag and not a click.
@@ -25,6 +39,8 @@ export function FlashMessage({
   file = null,
   onDragFile,
   onHold,
+  error = false,
+  onDismiss,
 }: FlashMessageProps) {
   const actionRef = useRef<HTMLButtonElement>(null);
   const stopWatching = useRef<(() => void) | null>(null);
@@ -65,16 +81,18 @@ export function FlashMessage({
   };
 
   const draggable = file !== null && onDragFile !== undefined;
+  const kind = error ? ' flash-message--error' : draggable ? ' flash-message--file' : '';
   return (
     <div
-      class={`flash-message flash-success${draggable ? ' flash-message--file' : ''}`}
-      role="status"
-      aria-live="polite"
-      title={draggable ? 'Drag the file into another program' : undefined}
+      class={`flash-message flash-success${kind}`}
+      role={error ? 'alert' : 'status'}
+      aria-live={error ? 'assertive' : 'polite'}
+      title={draggable && !error ? 'Drag the file into another program' : undefined}
       onMouseDown={onMouseDown}
       onMouseEnter={draggable ? () => onHold?.(true) : undefined}
       onMouseLeave={draggable ? () => onHold?.(false) : undefined}
     >
+      {error && <ErrorIcon />}
       <span class="flash-message__text">{text}</span>
       {actionLabel !== null && (
         <button
@@ -84,6 +102,20 @@ export function FlashMessage({
           onClick={onAction}
         >
           {actionLabel}
+        </button>
+      )}
+      {error && onDismiss && (
+        <button
+          type="button"
+          class="flash-message__dismiss transition-fast"
+          aria-label="Dismiss"
+          title="Dismiss"
+          onClick={onDismiss}
+        >
+          {/* Drawn, not a letter: the message's text is the message alone. */}
+          <svg viewBox="0 0 10 10" aria-hidden="true" focusable="false">
+            <path d="M2 2l6 6M8 2l-6 6" stroke="currentColor" stroke-width="1.5" />
+          </svg>
         </button>
       )}
     </div>

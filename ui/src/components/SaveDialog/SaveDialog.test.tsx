@@ -237,6 +237,24 @@ describe('SaveDialog', () => {
     expect(screen.getByRole('button', { name: 'Save' }).getAttribute('aria-disabled')).toBe('true');
   });
 
+  it('says why a save failed under the name, with the name selected for a new one', () => {
+    const props = { mode: 'image' as const, holsterName: 'Shots', onConfirm: vi.fn(), onCancel: vi.fn() };
+    const { rerender } = render(<SaveDialog {...props} />);
+    const input = screen.getByPlaceholderText('filename') as HTMLTextAreaElement;
+    fireEvent.input(input, { target: { value: 'a/b' } });
+    input.setSelectionRange(3, 3);
+    expect(screen.queryByRole('alert')).toBeNull();
+    const text = 'Write failed: the file name must not contain a path separator';
+    rerender(<SaveDialog {...props} problem={text} />);
+    const alert = screen.getByRole('alert');
+    expect(alert.textContent).toBe(text);
+    // The message follows the name's box.
+    expect(alert.previousElementSibling?.contains(input)).toBe(true);
+    expect(document.activeElement).toBe(input);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 3]);
+    expect(input.value).toBe('a/b');
+  });
+
   it('turns line breaks pasted into the name into spaces', () => {
     const { input, onConfirm } = renderDialog();
     fireEvent.input(input, { target: { value: 'two\r\nlines\nhere' } });

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
 import { cycleFocus } from '../../lib/focusCycle';
 import { isCommitEnter, isComposing } from '../../lib/keys';
@@ -24,6 +24,8 @@ export interface SaveDialogProps {
   saving?: boolean;
   // The name last asked for is taken: Replace and Keep both are offered while it stays typed.
   conflict?: SaveConflict | null;
+  // Why the last save failed (or that the folder is gone), said under the name.
+  problem?: string | null;
   onConfirm(name: string, onExisting?: OnExisting): void;
   onCancel(): void;
 }
@@ -52,6 +54,7 @@ export function SaveDialog({
   image = null,
   saving = false,
   conflict = null,
+  problem = null,
   onConfirm,
   onCancel,
 }: SaveDialogProps) {
@@ -66,6 +69,14 @@ export function SaveDialog({
     inputRef.current?.focus();
     inputRef.current?.select();
   }, []);
+
+  // A failed save leaves the name selected, so that typing a new one replaces it: at once, with
+  // the message, before any further key.
+  useLayoutEffect(() => {
+    if (problem === null || conflict !== null) return;
+    inputRef.current?.focus();
+    inputRef.current?.select();
+  }, [problem, conflict]);
 
   // Only for the very name the question was about: an edited name is asked about afresh.
   const asking = conflict !== null && conflict.name === name.trim() ? conflict : null;
@@ -123,6 +134,11 @@ export function SaveDialog({
               {extension ?? (mode === 'image' ? '.png' : '.txt')}
             </span>
           </div>
+          {problem !== null && asking === null && (
+            <p class="save-dialog-problem text-xxs" role="alert">
+              {problem}
+            </p>
+          )}
           {asking !== null && (
             <div class="save-dialog-conflict text-xxs" role="alert">
               <p class="save-dialog-conflict-title">{`${asking.file} already exists.`}</p>
