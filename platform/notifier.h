@@ -13,12 +13,19 @@ struct SavedNotice {
   std::string file_path;
 };
 
+// A save that failed, told to the desktop with its reason; it offers nothing to do.
+struct FailureNotice {
+  std::string summary;  // "Nothing saved to Screens"
+  std::string body;     // the reason
+};
+
 class Notifier {
  public:
   virtual ~Notifier() = default;
   // Shows the notice if the desktop has a notification service; returns at once. Without a
   // service nothing happens: the panel's own message is enough.
   virtual void notify(const SavedNotice& notice) = 0;
+  virtual void notify_failure(const FailureNotice& notice) = 0;
 };
 
 }  // namespace kelvarn

@@ -94,19 +94,34 @@ BackgroundSave background(const StatePtr& state) {
   return BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }};
 }
 
+// The desktop is told only where it can be and the user wants it.
+Notifier* wanted_notifier(const QuickSavePlugin::State& state) {
+  const auto& wanted = state.services.notifications_on;
+  if (state.services.notifier == nullptr || (wanted && !wanted())) return nullptr;
+  return state.services.notifier;
+}
+
+// A failed quick save is told as a saved one is, so a user in another window sees it too.
+void fail(const StatePtr& state, const std::string& holster, const std::string& error,
+          Responder& responder) {
+  responder.reject(error);
+  if (Notifier* notifier = wanted_notifier(*state)) {
+    notifier->notify_failure(FailureNotice{"Nothing saved to " + holster, error});
+  }
+}
+
 void finish(const StatePtr& state, const SaveRequest& request, Result<SavedItem> saved,
             Responder responder) {
-  if (!saved) return responder.reject(saved.error());
+  if (!saved) return fail(state, request.holster, saved.error(), responder);
   const std::string message = saved_message(*saved, request.holster);
   responder.resolve_json(saved_json(*saved, message));
-  const auto& wanted = state->services.notifications_on;
-  if (state->services.notifier != nullptr && (!wanted || wanted())) {
+  if (Notifier* notifier = wanted_notifier(*state)) {
     std::string body = request.where.folder;
     if (!saved->failures.empty()) {
       body += "\nNot copied: " + std::to_string(saved->failures.size());
     }
     const std::string file = request.where.folder + "/" + saved->names.front();
-    state->services.notifier->notify(SavedNotice{message, body, request.where.folder, file});
+    notifier->notify(SavedNotice{message, body, request.where.folder, file});
   }
 }
 
@@ -123,16 +138,19 @@ void save_item(const StatePtr& state, SaveRequest request, ClipboardItem item,
 
 // The clipboard is read on the main loop; an item the watch took was read when it was copied.
 void save(const StatePtr& state, QuickSaveRequest request, Responder responder) {
+  const std::string& holster = request.save.holster;
   if (request.watched) {
     std::optional<ClipboardItem> held = state->watched_items.take(*request.watched);
-    if (!held) return responder.reject("The copied item is no longer held");
+    if (!held) return fail(state, holster, "The copied item is no longer held", responder);
     return save_item(state, std::move(request.save), std::move(*held), responder);
   }
-  if (state->services.clipboard == nullptr) return responder.reject("There is no clipboard");
+  if (state->services.clipboard == nullptr) {
+    return fail(state, holster, "There is no clipboard", responder);
+  }
   // Written as it came, a PNG needs no pixels; a conversion decodes the file itself.
   state->services.clipboard->read_item_to_save(
       [state, request = std::move(request.save), responder](Result<ClipboardItem> item) mutable {
-        if (!item) return responder.reject(item.error());
+        if (!item) return fail(state, request.holster, item.error(), responder);
         save_item(state, std::move(request), std::move(item).value(), responder);
       });
 }

@@ -34,6 +34,18 @@ GVariant* notify_arguments(const SavedNotice& notice) {
                        notice.summary.c_str(), notice.body.c_str(), &actions, &hints, -1);
 }
 
+// No actions: there is nothing to open.
+GVariant* failure_arguments(const FailureNotice& notice) {
+  GVariantBuilder no_actions;
+  g_variant_builder_init(&no_actions, G_VARIANT_TYPE("as"));
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("com.kelvarn.app"));
+  g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string("transfer.error"));
+  return g_variant_new("(susssasa{sv}i)", "Kelvarn", guint32{0}, "dialog-error",
+                       notice.summary.c_str(), notice.body.c_str(), &no_actions, &hints, -1);
+}
+
 }  // namespace
 
 DesktopNotifier::DesktopNotifier(FileManager& file_manager)
@@ -65,6 +77,14 @@ void DesktopNotifier::notify(const SavedNotice& notice) {
   g_dbus_connection_call(bus_, kService, kPath, kService, "Notify", notify_arguments(notice),
                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr,
                          on_sent, sent);
+}
+
+void DesktopNotifier::notify_failure(const FailureNotice& notice) {
+  if (!connect()) return;
+  // Nothing is kept for it: a failure's notice has no action to answer.
+  g_dbus_connection_call(bus_, kService, kPath, kService, "Notify", failure_arguments(notice),
+                         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr,
+                         nullptr, nullptr);
 }
 
 void DesktopNotifier::on_sent(GObject* source, GAsyncResult* result, gpointer data) {

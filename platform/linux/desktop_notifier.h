@@ -21,6 +21,7 @@ class DesktopNotifier final : public Notifier {
   DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
   void notify(const SavedNotice& notice) override;
+  void notify_failure(const FailureNotice& notice) override;
 
  private:
   static void on_sent(GObject* source, GAsyncResult* result, gpointer data);

@@ -95,6 +95,15 @@ Win32Notifier::~Win32Notifier() {
 }
 
 void Win32Notifier::notify(const SavedNotice& notice) {
+  show(notice, notice.body.empty() ? notice.file_path : notice.body, NIIF_INFO);
+}
+
+// A failure's notice opens nothing when clicked.
+void Win32Notifier::notify_failure(const FailureNotice& notice) {
+  show(SavedNotice{notice.summary, notice.body, {}, {}}, notice.body, NIIF_ERROR);
+}
+
+void Win32Notifier::show(const SavedNotice& notice, const std::string& text, unsigned long kind) {
   Tray& tray = *tray_;
   const Result<void> made = ensure_message_window(
       tray.window, kWindowClass,
@@ -104,8 +113,8 @@ void Win32Notifier::notify(const SavedNotice& notice) {
   NOTIFYICONDATAW data = tray.icon_data();
   data.uFlags = NIF_INFO;
   copy_into(data.szInfoTitle, notice.summary);
-  copy_into(data.szInfo, notice.body.empty() ? notice.file_path : notice.body);
-  data.dwInfoFlags = NIIF_INFO;
+  copy_into(data.szInfo, text);
+  data.dwInfoFlags = kind;
   Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 

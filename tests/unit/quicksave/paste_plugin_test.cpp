@@ -374,6 +374,8 @@ TEST(PastePlugin, AnImageSaveRefusesHostileArgumentsAndKeepsTheImage) {
     const char* value;
     const char* error_begins;
   };
+  const std::string long_name = "\"" + std::string(300, 'n') + "\"";
+  const std::string gone_folder = "\"" + tree.path("gone") + "\"";
   const Case cases[] = {
       {"format", "\"gif\"", "format must be \"png\", \"jpeg\" or \"webp\""},
       {"quality", "0", "The quality must be 1 to 100"},
@@ -383,6 +385,9 @@ TEST(PastePlugin, AnImageSaveRefusesHostileArgumentsAndKeepsTheImage) {
       {"onExisting", "\"overwrite\"", "onExisting must be"},
       {"filename", "\"../out\"", "Write failed: "},
       {"folderPath", "null", "invalid args `folderPath`"},
+      // Failures of the write itself keep the image as well, for the dialog's next try.
+      {"filename", long_name.c_str(), "The name is too long: at most 255 bytes. Write failed: "},
+      {"folderPath", gone_folder.c_str(), "The folder gone no longer exists. Write failed: "},
       {"id", "-1", "That item is gone"},
   };
   for (const Case& c : cases) {
