@@ -7,13 +7,12 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Clipboard } from './lib/clipboard.mjs';
 import { click_close } from './lib/page.mjs';
-import { view_when } from './lib/main_view.mjs';
+import { paste_screenshot, view_when } from './lib/main_view.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
 import { click_at, element_centre, move_to } from './lib/pointer.mjs';
 import { run, wait_until } from './lib/processes.mjs';
 import { runs_test, saved_app_data, write_app_data } from './lib/runs.mjs';
-import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
-import { find_window } from './lib/x11.mjs';
+import { press_keys, type_text } from './lib/user_input.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 
@@ -24,14 +23,7 @@ async function identify(file) {
   return result.stdout.trim();
 }
 
-async function paste(app, clip) {
-  await clip.hold_png_file(SHOT_FILE);
-  await click(await element(app, '.holster-header .section-label'));
-  await view_when(app, (view) => view.focus === 'BODY', 'the focus outside the fields');
-  await focus_window(app.display, await find_window(app.display));
-  await press_keys(app.display, 'ctrl+v');
-  return view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
-}
+const paste = (app, clip) => paste_screenshot(app, clip, SHOT_FILE);
 
 const SETTINGS = `
   const card = document.querySelector('.holster-settings');

@@ -380,7 +380,7 @@ runs_test('Ctrl+V with nothing to take says so', async (runs, t) => {
   t.after(() => clip.clear());
   await view_when(app, (view) => view.loaded, 'the main view');
   const cases = [
-    [() => clip.hold_text(' \n\t '), 'Nothing on the clipboard to save'],
+    [() => clip.hold_text(' \n\t '), 'The clipboard holds nothing to save'],
     [() => clip.hold_bytes('image/png', Buffer.from('\x89PNG\r\n\x1a\nbroken')), 'The clipboard image is damaged'],
     [() => clip.hold_bytes('image/png', oversized_png()), 'The clipboard image is too large (over 64 megapixels)'],
   ];

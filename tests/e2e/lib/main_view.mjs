@@ -81,6 +81,17 @@ export async function add_task(app, text) {
   await view_when(app, (view) => view.tasks.some((task) => task.text === text), `the task "${text}"`);
 }
 
+// Ctrl+V from outside the fields with the picture in `png_file` on the clipboard, as a user does
+// after copying a screenshot; answers the view with the screenshot dialog up.
+export async function paste_screenshot(app, clip, png_file) {
+  await clip.hold_png_file(png_file);
+  await click(await element(app, '.holster-header .section-label'));
+  await view_when(app, (view) => view.focus === 'BODY', 'the focus outside the fields');
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'ctrl+v');
+  return view_when(app, (v) => v.dialog?.focused, 'the screenshot dialog');
+}
+
 // A flash message stays for two seconds, and on a loaded machine a poll of the view may come too
 // late to see it. This records the text of every flash the page shows from now on; `next`
 // answers the first one not yet taken.

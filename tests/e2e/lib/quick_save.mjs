@@ -69,6 +69,16 @@ export async function start_notifications(app) {
       return calls.map((call) => [...call.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1])[2]);
     },
     actions: () => monitor.output.includes('string "open-folder"') && monitor.output.includes('string "copy-path"'),
+    // Each Notify call so far: its summary, body and the actions' keys and labels.
+    calls: () =>
+      monitor.output
+        .split('method call')
+        .slice(1)
+        .map((call) => {
+          const [head, actions = ''] = call.split(/array \[/);
+          const strings = (text) => [...text.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1]);
+          return { summary: strings(head)[2], body: strings(head)[3], actions: strings(actions.split(']')[0]) };
+        }),
     stop: async () => {
       await stop(service);
       await stop(monitor);

@@ -342,8 +342,8 @@ describe('paste key', () => {
   });
 
   it.each([
-    ['a null reply', { 'plugin:paste|read': () => null }, 'Nothing on the clipboard to save'],
-    ['an empty reply', { 'plugin:paste|read': () => pastedImage('') }, 'Nothing on the clipboard to save'],
+    ['a null reply', { 'plugin:paste|read': () => null }, 'The clipboard holds nothing to save'],
+    ['an empty reply', { 'plugin:paste|read': () => pastedImage('') }, 'The clipboard holds nothing to save'],
     [
       'a damaged image',
       { 'plugin:paste|read': () => Promise.reject('The clipboard image is damaged') },
@@ -553,7 +553,7 @@ describe('paste key with files and text', () => {
     ctrlV();
     await settle();
     expect(dialog()).toBeNull();
-    expect(flash()?.textContent).toBe('Nothing on the clipboard to save');
+    expect(flash()?.textContent).toBe('The clipboard holds nothing to save');
   });
 });
 
@@ -995,7 +995,7 @@ describe('undo of removals', () => {
     deleteTwo();
     ctrlV();
     await settle();
-    expect(flash()?.textContent).toBe('Nothing on the clipboard to save');
+    expect(flash()?.textContent).toBe('The clipboard holds nothing to save');
     fireEvent.keyDown(window, { key: 'z', ctrlKey: true });
     await saveNow();
     expect(lastSave().tasks).toEqual([TASKS[0], TASKS[2]]);

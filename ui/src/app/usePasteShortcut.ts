@@ -6,7 +6,8 @@ import type { PastedItem } from '../lib/commands';
 import type { AppData } from '../state/types';
 import { isImagePasteKey } from './pasteShortcut';
 
-export const NOTHING_TO_PASTE = 'Nothing on the clipboard to save';
+// As the host says it when a quick save finds nothing.
+export const NOTHING_TO_PASTE = 'The clipboard holds nothing to save';
 
 export type CopiedFiles = Extract<PastedItem, { kind: 'files' }>;
 
