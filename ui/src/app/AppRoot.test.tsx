@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import type { Holster } from '../state/types';
 import { AppRoot } from './AppRoot';
 import { installFakeHost, removeFakeHost } from './testing/fakeHost';
@@ -64,15 +65,26 @@ vi.mock('../components/SaveDialog/SaveDialog', () => ({
     holsterName: string | null;
     conflict: { name: string; file: string; canTrash: boolean } | null;
     problem: string | null;
+    takeTyped?(): { text: string; enter: boolean; escape: boolean } | null;
     onConfirm(name: string, onExisting?: string): void;
     onCancel(): void;
   }) {
+    // As the dialog does: the keys typed before it came are taken as it comes up.
+    const [typed] = useState(() => props.takeTyped?.() ?? null);
+    useLayoutEffect(() => {
+      if (typed?.escape) props.onCancel();
+    }, []);
     const answer = (onExisting?: string) => (event: { currentTarget: HTMLElement }) => {
       const input = event.currentTarget.parentElement!.querySelector('input')!;
       props.onConfirm(input.value.trim(), onExisting);
     };
     return (
-      <div data-testid="dialog" data-mode={props.mode} data-holster={String(props.holsterName)}>
+      <div
+        data-testid="dialog"
+        data-mode={props.mode}
+        data-holster={String(props.holsterName)}
+        data-typed={JSON.stringify(typed)}
+      >
         <input aria-label="File name" />
         {props.conflict && (
           <p role="alert">{`${props.conflict.file} ${props.conflict.canTrash ? 'trash' : 'delete'}`}</p>
@@ -1065,6 +1077,75 @@ describe('the save dialog is modal', () => {
     expect(inert()).toEqual(['title-bar', 'app-sections']);
     fireEvent.click(screen.getByText('Cancel'));
     expect(inert()).toEqual([]);
+  });
+});
+
+describe('keys typed while the clipboard is read', () => {
+  async function startSlowRead(item: unknown) {
+    let reply = () => undefined as void;
+    await start({
+      appData: stored(),
+      commands: { 'plugin:paste|read': () => new Promise((resolve) => (reply = () => resolve(item))) },
+    });
+    ctrlV();
+    return async () => {
+      reply();
+      await settle();
+    };
+  }
+  const reading = () => screen.queryByText('Reading the clipboard…');
+  // Whether the key reached the panel beneath (a focused row, a button).
+  const typeKey = (key: string) => !fireEvent.keyDown(screen.getByText('link'), { key });
+
+  it.each([
+    ['a name', ['s', 'h', 'x', 'Backspace', 'o', 't'], { text: 'shot', enter: false, escape: false }],
+    ['a name and Enter', ['é', '1', 'Enter', 'z'], { text: 'é1', enter: true, escape: false }],
+    ['Enter alone', ['Enter'], { text: '', enter: true, escape: false }],
+  ])('are kept for the image dialog: %s', async (_what, keys, typed) => {
+    const answer = await startSlowRead(pastedImage('aW1hZ2U=', 4));
+    expect(reading()?.getAttribute('role')).toBe('status');
+    for (const key of keys) expect(typeKey(key)).toBe(true);
+    await answer();
+    expect(reading()).toBeNull();
+    expect(JSON.parse(dialog()!.dataset.typed!)).toEqual(typed);
+    expect(typeKey('a')).toBe(false);
+  });
+
+  it('are kept for the note dialog of pasted text', async () => {
+    const answer = await startSlowRead({ kind: 'text', text: 'hello' });
+    typeKey('m');
+    await answer();
+    expect(dialog()?.dataset.mode).toBe('text');
+    expect(JSON.parse(dialog()!.dataset.typed!)).toEqual({ text: 'm', enter: false, escape: false });
+  });
+
+  it('with Escape among them, the picture is let go and no dialog comes', async () => {
+    const answer = await startSlowRead(pastedImage('aW1hZ2U=', 4));
+    typeKey('a');
+    typeKey('Escape');
+    await answer();
+    expect(dialog()).toBeNull();
+    expect(host.calls('plugin:paste|forget')).toEqual([{ id: 4 }]);
+    expect(typeKey('b')).toBe(false);
+  });
+
+  it('are let go with nothing to save, and the keys reach the panel again', async () => {
+    const answer = await startSlowRead(null);
+    typeKey('a');
+    await answer();
+    expect(flash()?.textContent).toBe('The clipboard holds nothing to save');
+    expect(typeKey('b')).toBe(false);
+    ctrlV();
+    await settle();
+    expect(host.calls('plugin:paste|read')).toHaveLength(2);
+  });
+
+  it('a dialog opened without a read starts from its own name', async () => {
+    await start({ appData: stored() });
+    typeKey('a');
+    fireEvent.click(screen.getByText('save note'));
+    await settle();
+    expect(dialog()?.dataset.typed).toBe('null');
   });
 });
 

@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import { useCallback, useEffect, useMemo, useRef } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
 import { closeWindow, dragFileOut } from '../lib/commands';
 import type { DraggableFile } from '../lib/commands';
@@ -25,6 +25,7 @@ import { useQuickSave } from './useQuickSave';
 import { findActiveHolster, useSaveFlow } from './useSaveFlow';
 import { extensionFor } from './saveFileName';
 import { useSectionResize } from './useSectionResize';
+import { createTypeAhead } from './typeAhead';
 import './AppRoot.css';
 
 // A scratchpad keystroke re-renders the root; the lists must not follow.
@@ -36,6 +37,10 @@ const sectionStyle = (percent: number) => ({ flex: `0 1 ${percent}%` });
 export function AppRoot() {
   const { data, isLoaded, latest, updateAppData } = useAppData();
   const { flash, showFlash, dismissFlash, runFlashAction, holdFlash } = useFlash();
+  // What is typed while the clipboard is read is kept for the dialog on its way.
+  const [typeAhead] = useState(createTypeAhead);
+  const [readingClipboard, setReadingClipboard] = useState(false);
+  useEffect(() => () => void typeAhead.take(), [typeAhead]);
   const saves = useSaveFlow(latest, showFlash);
   const removals = useRemovalUndo(latest, updateAppData, showFlash);
   const copies = useCopyFlow(latest, showFlash);
@@ -54,6 +59,15 @@ export function AppRoot() {
     onText: saves.openNoteSave,
     onNothing: showFlash,
     isBlocked: () => dialogOpenRef.current,
+    onReading: () => {
+      typeAhead.start();
+      setReadingClipboard(true);
+    },
+    onRead: (dialogComing) => {
+      setReadingClipboard(false);
+      // No save dialog takes the keys: they were for nothing that came.
+      if (!dialogComing) typeAhead.take();
+    },
   });
   useFlashActionKey(isLoaded && !dialogOpen, runFlashAction);
   const watchingClipboard = useQuickSave(isLoaded, latest, showFlash);
@@ -146,6 +160,11 @@ export function AppRoot() {
           />
         </section>
       </div>
+      {readingClipboard && (
+        <div class="top-banner app-reading text-sm" role="status">
+          Reading the clipboard…
+        </div>
+      )}
       {flash !== null && (
         <FlashMessage
           text={flash.text}
@@ -179,6 +198,7 @@ export function AppRoot() {
           saving={saves.saving}
           conflict={request.conflict}
           problem={request.problem}
+          takeTyped={typeAhead.take}
           onConfirm={saves.confirmSave}
           onCancel={saves.cancelSave}
         />

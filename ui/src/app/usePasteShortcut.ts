@@ -21,6 +21,10 @@ export interface PasteShortcutHandlers {
   onNothing(reason: string): void;
   // While a dialog is up, Ctrl+V must not replace it (nor a reply that comes meanwhile).
   isBlocked(): boolean;
+  // The clipboard is being read (a large picture takes seconds), and the read is over; a save
+  // dialog is on its way when the item was an image or a note.
+  onReading?(): void;
+  onRead?(dialogComing: boolean): void;
 }
 
 // The host holds copied files and images for an answer that will not come now.
@@ -28,10 +32,17 @@ function letGo(item: PastedItem | null): void {
   if (item !== null && item.kind !== 'text') forgetPastedItem(item.id).catch(() => undefined);
 }
 
-function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): void {
-  if (item === null) return handlers.onNothing(NOTHING_TO_PASTE);
+// Answers whether a save dialog is on its way.
+function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): boolean {
+  if (item === null) {
+    handlers.onNothing(NOTHING_TO_PASTE);
+    return false;
+  }
   if (item.kind === 'image') {
-    if (item.png.length > 0) return handlers.onImage(item.png, item.id);
+    if (item.png.length > 0) {
+      handlers.onImage(item.png, item.id);
+      return true;
+    }
     letGo(item);
     handlers.onNothing(NOTHING_TO_PASTE);
   } else if (item.kind === 'files') {
@@ -40,7 +51,9 @@ function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): voi
     handlers.onNothing(NOTHING_TO_PASTE);
   } else {
     handlers.onText(item.text);
+    return true;
   }
+  return false;
 }
 
 // Window-wide Ctrl+V: takes the clipboard's one item (an image, copied files or text) for the
@@ -63,12 +76,14 @@ export function usePasteShortcut(
       if (!isImagePasteKey(event, latest.current, document.activeElement)) return;
       if (reading.current) return;
       reading.current = true;
+      current.onReading?.();
+      let dialogComing = false;
       readPastedItem()
         .then(
           (item) => {
             const now = handlersRef.current;
             if (now.isBlocked()) letGo(item);
-            else handOver(item, now);
+            else dialogComing = handOver(item, now);
           },
           (error: unknown) => {
             const now = handlersRef.current;
@@ -77,6 +92,7 @@ export function usePasteShortcut(
         )
         .finally(() => {
           reading.current = false;
+          handlersRef.current.onRead?.(dialogComing);
         });
     };
     window.addEventListener('keydown', onKeyDown);

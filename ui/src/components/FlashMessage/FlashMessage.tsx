@@ -84,7 +84,7 @@ export function FlashMessage({
   const kind = error ? ' flash-message--error' : draggable ? ' flash-message--file' : '';
   return (
     <div
-      class={`flash-message flash-success${kind}`}
+      class={`top-banner flash-message flash-success${kind}`}
       role={error ? 'alert' : 'status'}
       aria-live={error ? 'assertive' : 'polite'}
       title={draggable && !error ? 'Drag the file into another program' : undefined}

@@ -255,6 +255,36 @@ describe('SaveDialog', () => {
     expect(input.value).toBe('a/b');
   });
 
+  it.each([
+    ['a name', { text: 'shot', enter: false, escape: false }, 'shot', null],
+    ['a name and Enter', { text: 'shot', enter: true, escape: false }, 'shot', 'shot'],
+    ['Enter alone', { text: '', enter: true, escape: false }, 'inv-7', 'inv-7'],
+    ['nothing', { text: '', enter: false, escape: false }, 'inv-7', null],
+  ])('starts from the keys typed before it came: %s', (_what, typed, shown, saved) => {
+    const onConfirm = vi.fn();
+    const takeTyped = vi.fn(() => typed);
+    render(
+      <SaveDialog mode="image" holsterName="Shots" defaultName="inv-7" takeTyped={takeTyped} onConfirm={onConfirm} onCancel={vi.fn()} />,
+    );
+    expect(takeTyped).toHaveBeenCalledTimes(1);
+    const input = screen.getByPlaceholderText('filename') as HTMLTextAreaElement;
+    expect(input.value).toBe(shown);
+    expect(document.activeElement).toBe(input);
+    // A typed name goes on where it ended; the offered one is selected, to be typed over.
+    const selected = typed.text === '' ? [0, shown.length] : [shown.length, shown.length];
+    expect([input.selectionStart, input.selectionEnd]).toEqual(selected);
+    expect(onConfirm.mock.calls).toEqual(saved === null ? [] : [[saved, 'ask']]);
+  });
+
+  it('cancels at once when Escape was typed before it came', () => {
+    const onCancel = vi.fn();
+    const onConfirm = vi.fn();
+    const typed = { text: 'x', enter: true, escape: true };
+    render(<SaveDialog mode="image" holsterName="Shots" takeTyped={() => typed} onConfirm={onConfirm} onCancel={onCancel} />);
+    expect(onCancel).toHaveBeenCalledTimes(1);
+    expect(onConfirm).not.toHaveBeenCalled();
+  });
+
   it('turns line breaks pasted into the name into spaces', () => {
     const { input, onConfirm } = renderDialog();
     fireEvent.input(input, { target: { value: 'two\r\nlines\nhere' } });

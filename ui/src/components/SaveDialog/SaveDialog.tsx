@@ -8,6 +8,7 @@ import { ImagePreview } from '../ImagePreview/ImagePreview';
 import type { SaveMode } from '../../state/types';
 import type { OnExisting } from '../../lib/commands';
 import type { SaveConflict } from '../../app/useSaveFlow';
+import type { TypedAhead } from '../../app/typeAhead';
 import { ModalDialog } from '../ModalDialog/ModalDialog';
 import './SaveDialog.css';
 
@@ -26,6 +27,9 @@ export interface SaveDialogProps {
   conflict?: SaveConflict | null;
   // Why the last save failed (or that the folder is gone), said under the name.
   problem?: string | null;
+  // Takes the keys typed before the dialog came (while the clipboard was read): they replace the
+  // offered name, an Enter among them saves at once and an Escape cancels.
+  takeTyped?(): TypedAhead | null;
   onConfirm(name: string, onExisting?: OnExisting): void;
   onCancel(): void;
 }
@@ -55,6 +59,7 @@ export function SaveDialog({
   saving = false,
   conflict = null,
   problem = null,
+  takeTyped,
   onConfirm,
   onCancel,
 }: SaveDialogProps) {
@@ -64,10 +69,23 @@ export function SaveDialog({
 
   useLayoutEffect(() => fitHeight(inputRef.current), [name]);
 
-  useEffect(() => {
-    // Focused with the whole name selected, so typing replaces it.
-    inputRef.current?.focus();
-    inputRef.current?.select();
+  // Before any further key can arrive: the keys typed so far are taken, and the field has the
+  // focus for the next ones.
+  useLayoutEffect(() => {
+    const field = inputRef.current;
+    const typed = takeTyped?.() ?? null;
+    if (typed?.escape) return onCancel();
+    field?.focus();
+    if (field === null || typed === null || typed.text === '') {
+      // Focused with the whole name selected, so typing replaces it.
+      field?.select();
+    } else {
+      // A name begun before the dialog came goes on where it ended.
+      field.value = oneLine(typed.text);
+      setName(field.value);
+      field.setSelectionRange(field.value.length, field.value.length);
+    }
+    if (typed?.enter) confirm(undefined, field?.value);
   }, []);
 
   // A failed save leaves the name selected, so that typing a new one replaces it: at once, with
@@ -81,8 +99,8 @@ export function SaveDialog({
   // Only for the very name the question was about: an edited name is asked about afresh.
   const asking = conflict !== null && conflict.name === name.trim() ? conflict : null;
 
-  const confirm = (onExisting: OnExisting = 'ask') => {
-    const trimmed = name.trim();
+  const confirm = (onExisting: OnExisting = 'ask', typedName = name) => {
+    const trimmed = typedName.trim();
     if (trimmed !== '' && !saving) onConfirm(trimmed, onExisting);
   };
 
