@@ -15,7 +15,8 @@ import { sleep, stop, wait_until } from './lib/processes.mjs';
 import * as quick from './lib/quick_save.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { caught_up_pixels, pixel_at, same_colour } from './lib/screen.mjs';
-import { focus_window, press_keys, type_text } from './lib/user_input.mjs';
+import { scratchpad_focused, SCRATCHPAD } from './lib/scratchpad.mjs';
+import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
 import { find_window } from './lib/x11.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
@@ -171,4 +172,27 @@ runs_test('an error is shown in the error colour and stays; a failed quick save 
       f.tear_down?.();
     });
   }
+});
+
+runs_test('Ctrl+V of a picture in the scratchpad says how pictures are saved, and pastes nothing', async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'Screens');
+  mkdirSync(folder, { recursive: true });
+  write_app_data(runs.dirs, {
+    holsters: [{ id: 'h1', name: 'Shots', path: folder }],
+    activeHolsterId: 'h1',
+    scratchpad: 'kept',
+  });
+  const app = await runs.start();
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
+  await view_when(app, (view) => view.loaded, 'the main view');
+  await clip.hold_png_file(SHOT_FILE);
+  await click(await element(app, SCRATCHPAD));
+  await wait_until(() => scratchpad_focused(app), { what: 'the caret in the scratchpad' });
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'ctrl+v');
+  await view_when(app, (view) => view.flash === 'Images are saved with Ctrl+V outside the text fields', 'the note on how');
+  const view = await read_view(app);
+  assert.equal(view.scratchpad, 'kept');
+  assert.equal(view.dialog, null);
 });

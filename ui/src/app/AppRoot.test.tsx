@@ -45,7 +45,12 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
 }));
 
 vi.mock('../components/Scratchpad/Scratchpad', () => ({
-  Scratchpad(props: { text: string; onTextChange(text: string): void; onSave(): void }) {
+  Scratchpad(props: {
+    text: string;
+    onTextChange(text: string): void;
+    onSave(): void;
+    onPasteWithoutText?(): void;
+  }) {
     return (
       <div>
         <textarea
@@ -54,6 +59,7 @@ vi.mock('../components/Scratchpad/Scratchpad', () => ({
           onInput={(event) => props.onTextChange(event.currentTarget.value)}
         />
         <button onClick={props.onSave}>save note</button>
+        <button onClick={() => props.onPasteWithoutText?.()}>paste without text</button>
       </div>
     );
   },
@@ -1146,6 +1152,21 @@ describe('keys typed while the clipboard is read', () => {
     fireEvent.click(screen.getByText('save note'));
     await settle();
     expect(dialog()?.dataset.typed).toBe('null');
+  });
+});
+
+describe('a paste in the scratchpad that took nothing', () => {
+  it.each([
+    ['a picture', pastedImage('aW1hZ2U=', 6), 'Images are saved with Ctrl+V outside the text fields', [{ id: 6 }]],
+    ['copied files', { kind: 'files', id: 7, files: [], totalBytes: 0 }, null, [{ id: 7 }]],
+    ['nothing', null, null, []],
+  ])('with %s on the clipboard says how pictures are saved only for a picture', async (_what, item, said, forgotten) => {
+    await start({ appData: stored(), commands: { 'plugin:paste|read': () => item } });
+    fireEvent.click(screen.getByText('paste without text'));
+    await settle();
+    expect(flash()?.textContent ?? null).toBe(said);
+    expect(host.calls('plugin:paste|forget')).toEqual(forgotten);
+    expect(dialog()).toBeNull();
   });
 });
 

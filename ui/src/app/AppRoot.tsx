@@ -19,7 +19,7 @@ import { saveHeldItem } from './saveHeldItem';
 import { useCopyFlow } from './useCopyFlow';
 import { useFlash } from './useFlash';
 import { useFlashActionKey } from './useFlashActionKey';
-import { usePasteShortcut } from './usePasteShortcut';
+import { explainPasteInField, usePasteShortcut } from './usePasteShortcut';
 import { useRemovalUndo } from './undoRemoval';
 import { useQuickSave } from './useQuickSave';
 import { findActiveHolster, useSaveFlow } from './useSaveFlow';
@@ -97,6 +97,7 @@ export function AppRoot() {
     },
     [showFlash],
   );
+  const onPasteWithoutText = useCallback(() => void explainPasteInField(showFlash), [showFlash]);
   const onHolsterError = useCallback((text: string) => showFlash(`Error: ${text}`), [showFlash]);
   const onTextChange = useCallback(
     (scratchpad: string) => updateAppData({ scratchpad }),
@@ -157,6 +158,7 @@ export function AppRoot() {
             activeHolster={activeHolster}
             onTextChange={onTextChange}
             onSave={saves.openTextSave}
+            onPasteWithoutText={onPasteWithoutText}
           />
         </section>
       </div>

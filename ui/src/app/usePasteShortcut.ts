@@ -32,6 +32,20 @@ function letGo(item: PastedItem | null): void {
   if (item !== null && item.kind !== 'text') forgetPastedItem(item.id).catch(() => undefined);
 }
 
+export const IMAGE_PASTE_NOTE = 'Images are saved with Ctrl+V outside the text fields';
+
+// Ctrl+V in a text field that took nothing: if the clipboard holds a picture, the user is told
+// where pictures are pasted. The picture the host read for the answer is let go at once.
+export function explainPasteInField(onNotice: (text: string) => void): Promise<void> {
+  return readPastedItem().then(
+    (item) => {
+      letGo(item);
+      if (item?.kind === 'image') onNotice(IMAGE_PASTE_NOTE);
+    },
+    () => undefined,
+  );
+}
+
 // Answers whether a save dialog is on its way.
 function handOver(item: PastedItem | null, handlers: PasteShortcutHandlers): boolean {
   if (item === null) {

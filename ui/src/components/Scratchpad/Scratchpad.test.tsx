@@ -247,6 +247,21 @@ describe('Scratchpad search', () => {
   });
 });
 
+describe('Scratchpad paste without text', () => {
+  const clipboard = (text: string) =>
+    ({ types: text ? ['text/plain'] : [], getData: (type: string) => (type === 'text/plain' ? text : '') }) as unknown as DataTransfer;
+
+  it.each([
+    ['no text', '', 1],
+    ['text', 'words', 0],
+  ])('with %s asks the window what the clipboard holds only when it brought no text', (_what, text, asked) => {
+    const onPasteWithoutText = vi.fn();
+    render(<Scratchpad text="" activeHolster={inbox} onTextChange={vi.fn()} onSave={vi.fn()} onPasteWithoutText={onPasteWithoutText} />);
+    fireEvent.paste(screen.getByRole('textbox', { name: 'Scratchpad' }), { clipboardData: clipboard(text) });
+    expect(onPasteWithoutText).toHaveBeenCalledTimes(asked);
+  });
+});
+
 describe('Scratchpad save button', () => {
   it.each([
     ['no holster', null, 'some text', false, 'Save to holster', 'Select a holster first'],

@@ -15,6 +15,9 @@ export interface ScratchpadProps {
   activeHolster: Holster | null;
   onTextChange(text: string): void;
   onSave(): void;
+  // A paste brought no text (the engine does not show a picture's entry to the page): the
+  // window may tell the user what the clipboard holds instead.
+  onPasteWithoutText?(): void;
 }
 
 const hasContent = (text: string) => /\S/.test(text);
@@ -25,7 +28,7 @@ function docHasContent(doc: Text): boolean {
   return false;
 }
 
-function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: ScratchpadProps) {
+function ScratchpadSection({ text, activeHolster, onTextChange, onSave, onPasteWithoutText }: ScratchpadProps) {
   const hostRef = useRef<HTMLDivElement>(null);
   const viewRef = useRef<EditorView | null>(null);
   // The last text the editor showed or passed on: the same text coming back from the window's
@@ -84,7 +87,13 @@ function ScratchpadSection({ text, activeHolster, onTextChange, onSave }: Scratc
         <span class="section-label">Scratchpad</span>
         <span class="scratchpad-autosave text-xxs">auto-saves</span>
       </div>
-      <div ref={hostRef} class="scratchpad-editor-host" />
+      <div
+        ref={hostRef}
+        class="scratchpad-editor-host"
+        onPaste={(event) => {
+          if ((event.clipboardData?.getData('text/plain') ?? '') === '') onPasteWithoutText?.();
+        }}
+      />
       <div class="scratchpad-actions">
         <button
           type="button"
