@@ -97,6 +97,7 @@ runs_test('a failed save keeps the dialog and the picture, says why, and the nex
     renameSync(folder, `${folder}-away`);
     await paste_picture(app, clip);
     await problem_when(app, 'The folder Screens no longer exists');
+    await view_when(app, (v) => v.holsters[0]?.missing === true, "the holster's row marked at once");
     await press_keys(app.display, 'Escape');
     await view_when(app, (v) => v.dialog === null, 'the dialog to close');
     renameSync(`${folder}-away`, folder);

@@ -18,6 +18,7 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
     onActiveChange(id: string | null): void;
     onError(text: string): void;
     onRemoved?(holster: Holster, index: number, wasActive: boolean): void;
+    folderCheck?: number;
   }) {
     const removeFirst = () => {
       const [first, ...rest] = props.holsters;
@@ -33,6 +34,7 @@ vi.mock('../components/HolsterList/HolsterList', () => ({
     return (
       <div>
         <span data-testid="active">{String(props.activeHolsterId)}</span>
+        <span data-testid="folder-check">{String(props.folderCheck)}</span>
         <button onClick={link}>link</button>
         <button onClick={removeFirst}>remove first</button>
         <button onClick={() => props.onActiveChange(null)}>deactivate</button>
@@ -721,10 +723,10 @@ describe('confirm steps', () => {
   });
 
   it.each([
-    ['gone', false, 'The folder Shots no longer exists'],
-    ['there', true, null],
-    ['not to be probed', () => Promise.reject('cannot ask'), null],
-  ])('says at once when the dialog comes up that the folder is %s', async (_case, exists, said) => {
+    ['gone', false, 'The folder Shots no longer exists', '1'],
+    ['there', true, null, '0'],
+    ['not to be probed', () => Promise.reject('cannot ask'), null, '0'],
+  ])('says at once when the dialog comes up that the folder is %s', async (_case, exists, said, checks) => {
     await start({
       appData: stored(),
       commands: {
@@ -737,6 +739,8 @@ describe('confirm steps', () => {
     expect(dialog()).not.toBeNull();
     expect(host.calls('path_exists')).toContainEqual({ path: '/home/me/Shots' });
     expect(problem()).toBe(said);
+    // The holster list looks at the folders again, so the row is marked as well.
+    expect(screen.getByTestId('folder-check').textContent).toBe(checks);
   });
 
   it('shows a failure whose dialog was closed meanwhile as an error message', async () => {

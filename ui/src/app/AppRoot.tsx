@@ -41,7 +41,10 @@ export function AppRoot() {
   const [typeAhead] = useState(createTypeAhead);
   const [readingClipboard, setReadingClipboard] = useState(false);
   useEffect(() => () => void typeAhead.take(), [typeAhead]);
-  const saves = useSaveFlow(latest, showFlash);
+  // Bumped when a save finds its folder gone, so that the holster's row says so at once.
+  const [folderCheck, setFolderCheck] = useState(0);
+  const checkFolders = useCallback(() => setFolderCheck((count) => count + 1), []);
+  const saves = useSaveFlow(latest, showFlash, checkFolders);
   const removals = useRemovalUndo(latest, updateAppData, showFlash);
   const copies = useCopyFlow(latest, showFlash);
   const dialogOpen = saves.request !== null || copies.files !== null;
@@ -149,6 +152,7 @@ export function AppRoot() {
             onError={onHolsterError}
             onRemoved={removals.onHolsterRemoved}
             onDropItem={onDropItem}
+            folderCheck={folderCheck}
           />
         </section>
         <SectionHandle index={1} onResizeStart={beginResize} />

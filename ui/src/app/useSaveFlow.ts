@@ -115,6 +115,8 @@ function savedFlash(
 export function useSaveFlow(
   latest: MutableRef<AppData>,
   showFlash: (text: string, options?: FlashOptions) => void,
+  // A folder was found gone, or a save failed: the holster list looks at the folders again.
+  checkFolders: () => void = () => undefined,
 ): SaveFlow {
   const [request, setRequest] = useState<SaveRequest | null>(null);
   const current = useRef<SaveRequest | null>(null);
@@ -149,6 +151,7 @@ export function useSaveFlow(
         }
         const shown = { session, mode, image, imageId, text, defaultName, format, quality };
         const problem = gone && holster !== null ? folderGoneText(holster.path) : null;
+        if (problem !== null) checkFolders();
         replace({ ...shown, conflict: null, problem });
       };
       if (holster === null) show(defaultFileName(mode), false);
@@ -158,7 +161,7 @@ export function useSaveFlow(
         );
       }
     },
-    [latest, replace],
+    [latest, replace, checkFolders],
   );
 
   const openImageSave = useCallback(
@@ -207,6 +210,7 @@ export function useSaveFlow(
       // The dialog stays with what it holds (the host keeps the image), and says why.
       const fail = (text: string) => {
         settle();
+        checkFolders();
         const shown = current.current;
         if (shown?.session !== started.session) {
           showFlash(`Error: ${text}`);
@@ -230,7 +234,7 @@ export function useSaveFlow(
         (error: unknown) => fail(errorText(error)),
       );
     },
-    [latest, replace, showFlash],
+    [latest, replace, showFlash, checkFolders],
   );
 
   const cancelSave = useCallback(() => {

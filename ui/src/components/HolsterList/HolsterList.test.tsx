@@ -122,6 +122,17 @@ describe('missing-folder check', () => {
     expect(isMissing('Gone')).toBe(false);
   });
 
+  it('looks at the same folders again when asked, and marks one gone since', async () => {
+    existing(work.path, gone.path);
+    const { rerender, props } = renderList([work, gone]);
+    await settle();
+    expect(isMissing('Gone')).toBe(false);
+    existing(work.path);
+    rerender(<HolsterList {...props} folderCheck={1} />);
+    await waitFor(() => expect(isMissing('Gone')).toBe(true));
+    expect(host.pathExists).toHaveBeenCalledTimes(4);
+  });
+
   it.each([
     ['a probe fails', () => Promise.reject('No such device')],
     ['a reply is no boolean', () => Promise.resolve('yes' as unknown as boolean)],

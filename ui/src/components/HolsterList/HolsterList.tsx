@@ -28,6 +28,8 @@ export interface HolsterListProps {
   // Something from another program was dropped on the holster's row; the host holds it under id
   // until it is saved or forgotten.
   onDropItem?(holster: Holster, id: number): void;
+  // Changes when the folders should be looked at again: a save found one gone.
+  folderCheck?: number;
 }
 
 const forget = (id: number) => {
@@ -41,7 +43,7 @@ function HolsterListSection(props: HolsterListProps) {
   const latest = useRef(props);
   latest.current = props;
 
-  const [missingIds, unmark] = useMissingHolsters(holsters);
+  const [missingIds, unmark] = useMissingHolsters(holsters, props.folderCheck);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [dragOverId, setDragOverId] = useState<string | null>(null);
   const [editingId, setEditingId] = useState<string | null>(null);

@@ -4,10 +4,11 @@ import type { Holster } from '../../state/types';
 
 const noneMissing: ReadonlySet<string> = new Set();
 
-// Which holsters' folders are gone, probed each time the list itself changes. Any failed probe
+// Which holsters' folders are gone, probed each time the list itself changes, and again when
+// `lookAgain` changes (a save found a folder gone). Any failed probe
 // drops the whole check (the marks stay as they were); only the check of the current list may
 // set the marks, so a slow check of an older list cannot overwrite a newer answer.
-export function useMissingHolsters(holsters: Holster[]) {
+export function useMissingHolsters(holsters: Holster[], lookAgain = 0) {
   const [missingIds, setMissingIds] = useState(noneMissing);
 
   useEffect(() => {
@@ -23,7 +24,7 @@ export function useMissingHolsters(holsters: Holster[]) {
     return () => {
       current = false;
     };
-  }, [holsters]);
+  }, [holsters, lookAgain]);
 
   // Drops one mark at once, e.g. after a re-link; the next check confirms or restores it.
   const unmark = useCallback((id: string) => {
