@@ -921,7 +921,8 @@ describe('flash message', () => {
     expect(flash()).toBeNull();
   });
 
-  it('gives a success a status, and a replacing one its own full 2 s without restarting the pulse', async () => {
+  // A screenshot pasted and saved as "a": its message is a success.
+  async function saveShotNamedA() {
     await start({
       appData: stored(),
       commands: { 'plugin:paste|read': () => pastedImage('aW1hZ2U='), 'plugin:paste|save_image': savedAs('.png') },
@@ -929,6 +930,20 @@ describe('flash message', () => {
     ctrlV();
     await settle();
     await confirmName('a');
+  }
+
+  it('brings an error that replaces a success up as a new alert', async () => {
+    await saveShotNamedA();
+    const success = flash();
+    fireEvent.click(screen.getByText('refuse name'));
+    const alert = screen.getByRole('alert');
+    expect(alert).not.toBe(success);
+    expect(alert.textContent).toBe(refusal);
+    expect(success?.isConnected).toBe(false);
+  });
+
+  it('gives a success a status, and a replacing one its own full 2 s without restarting the pulse', async () => {
+    await saveShotNamedA();
     const banner = flash();
     expect(banner?.textContent).toBe('Saved a.png to Shots');
     expect(banner?.getAttribute('role')).toBe('status');

@@ -172,7 +172,10 @@ export function AppRoot() {
         </div>
       )}
       {flash !== null && (
+        // An error comes up as a new alert, which assistive technology announces; a message that
+        // replaces one of its kind keeps the banner (and its pulse) as it is.
         <FlashMessage
+          key={flash.error ? 'error' : 'message'}
           text={flash.text}
           actionLabel={flash.action?.label ?? null}
           onAction={runFlashAction}
