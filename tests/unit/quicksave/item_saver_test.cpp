@@ -115,7 +115,9 @@ TEST(SaveClipboardItem, AFolderThatIsMissingOrNoFolderWritesNothing) {
     where.folder = folder;
     const Result<SavedItem> saved = save_clipboard_item(ClipboardText{"t"}, where);
     ASSERT_FALSE(saved.ok()) << folder;
-    EXPECT_NE(saved.error().find(folder), std::string::npos) << saved.error();
+    // The message names the folder as the user knows it, by its own name.
+    const std::string name = std::filesystem::path(folder).filename().string();
+    EXPECT_NE(saved.error().find(name), std::string::npos) << saved.error();
   }
   EXPECT_EQ(tree.names(), std::set<std::string>{"a-file"});
 }
