@@ -6,7 +6,7 @@ import { wait_until } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
 import { SCRATCHPAD } from './lib/scratchpad.mjs';
 import { caught_up_pixels, pixel_at, same_colour } from './lib/screen.mjs';
-import { click, element, focus_window, press_keys } from './lib/user_input.mjs';
+import { click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
 import { wait_for_view } from './lib/page.mjs';
 import { find_window } from './lib/x11.mjs';
 
@@ -86,4 +86,23 @@ runs_test('the search bar fits the narrow panel at text size 17, its check boxes
   });
   const checked = pixel_at(await painted(app, window_id), box.x + 2, box.y + 2);
   assert.ok(same_colour(checked, ACCENT), `a checked box is filled with the accent, not ${show(checked)}`);
+});
+
+runs_test('a long unbroken string wraps at the edge and the field never scrolls sideways', async (runs) => {
+  const { app } = await started(runs, { scratchpad: '' });
+  // A key or an address as a user pastes it: no space to break at.
+  const long = 'k'.repeat(60) + 'https://example.com/' + 'a1B2c3D4e5'.repeat(22);
+  await type_text(app.display, long);
+  await wait_until(() => app.script(`return document.querySelector(arguments[0]).textContent.length`, SCRATCHPAD)
+    .then((length) => length === long.length), { what: 'the typed text' });
+  const layout = await app.script(`
+    const scroller = document.querySelector('.cm-scroller');
+    const line = document.querySelector(arguments[0] + ' .cm-line');
+    const height = parseFloat(getComputedStyle(line).lineHeight);
+    return { scrollWidth: scroller.scrollWidth, clientWidth: scroller.clientWidth,
+      lineRight: line.getBoundingClientRect().right, right: scroller.getBoundingClientRect().right,
+      rows: Math.round(line.getBoundingClientRect().height / height) };`, SCRATCHPAD);
+  assert.equal(layout.scrollWidth, layout.clientWidth, 'no sideways scroll');
+  assert.ok(layout.lineRight <= layout.right + 0.5, `the line ends inside the field (${layout.lineRight} > ${layout.right})`);
+  assert.ok(layout.rows >= 3, `the text wraps to several rows, not ${layout.rows}`);
 });

@@ -29,8 +29,10 @@ export const scratchpadTheme = EditorView.theme(
       userSelect: 'text',
       WebkitUserSelect: 'text',
     },
-    // Wrapped as a text area wraps: a space at a wrap hangs past the edge.
-    '.cm-content.cm-lineWrapping': { whiteSpace: 'pre-wrap', overflowWrap: 'break-word', wordBreak: 'normal' },
+    // Wrapped as a text area wraps: a space at a wrap hangs past the edge, and a word longer
+    // than the line (an address, a key) breaks at the edge. `anywhere`, unlike `break-word`,
+    // also lowers the content's least width, so the content never grows past the field.
+    '.cm-content.cm-lineWrapping': { whiteSpace: 'pre-wrap', overflowWrap: 'anywhere', wordBreak: 'normal' },
     // A line that clips its overflow is where the engine fills a selection that runs past the
     // line's end out to the right edge, as the text area did; `clip` cannot be scrolled, so
     // the text never shifts within its line.
