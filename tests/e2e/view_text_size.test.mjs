@@ -3,6 +3,9 @@
 import assert from 'node:assert/strict';
 import { runs_test, saved_app_data, write_app_data, tasks_of } from './lib/runs.mjs';
 import { click, click_close, wait_for_shown, wait_for_view } from './lib/page.mjs';
+import { move_to, press, release } from './lib/pointer.mjs';
+import { run, wait_until } from './lib/processes.mjs';
+import { find_window, window_geometry } from './lib/x11.mjs';
 
 const MENU = '.text-size-menu';
 const root_size = (app) => app.script('return document.documentElement.style.fontSize');
@@ -84,4 +87,71 @@ runs_test('the text-size menu sets the root font size, which persists', async (r
     assert.equal(await wait_for_shown(app, root_size, '17px', 'the saved size'), '17px');
     assert.equal(await computed(app, '.task-row__text'), '12.75px');
   });
+});
+
+// The tooltip windows the program shows now (GTK's own, of the window type "tooltip").
+async function shown_tooltips(display) {
+  const env = { ...process.env, DISPLAY: display };
+  const ids = (await run('xdotool', ['search', '--onlyvisible', '--class', '^kelvarn$'], { env })).stdout
+    .split('\n')
+    .filter(Boolean);
+  const types = await Promise.all(ids.map((id) => run('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], { env })));
+  return ids.filter((_, index) => types[index].stdout.includes('_NET_WM_WINDOW_TYPE_TOOLTIP'));
+}
+
+runs_test('the size controls stay under the pointer, and no tooltip covers the open menu', async (runs, t) => {
+  write_app_data(runs.dirs, { fontSize: 17 });
+  const app = await runs.start();
+  await wait_for_view(app);
+  // Measured once: a tooltip is a window of the same title, which the lookup would not tell apart.
+  const origin = await window_geometry(app.display, await find_window(app.display));
+  const centre = async (selector) => {
+    const r = await app.script('return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()', selector);
+    return { x: origin.x + r.x + r.width / 2, y: origin.y + r.y + r.height / 2 };
+  };
+  const tooltip_shown = async () => ((await shown_tooltips(app.display)).length > 0 ? true : null);
+  const settings = await centre('.title-bar__settings');
+
+  await t.test('"···" shows its tooltip while the menu is closed', async () => {
+    await move_to(app.display, settings.x - 3, settings.y);
+    await move_to(app.display, settings.x, settings.y);
+    const shown = await wait_until(tooltip_shown, {
+      timeout_ms: 5000,
+      what: 'the "Settings" tooltip',
+    });
+    assert.equal(shown, true);
+  });
+
+  await t.test('with the menu open, the pointer over "···" brings no tooltip', async () => {
+    await press(app.display);
+    await release(app.display);
+    assert.equal(await wait_for_shown(app, is_open, true, 'the menu to open'), true);
+    await wait_until(async () => !(await tooltip_shown()), { timeout_ms: 5000, what: 'the press to hide the tooltip' });
+    await move_to(app.display, settings.x + 2, settings.y + 1);
+    // The toolkit shows a tooltip half a second after the pointer rests; this waits four times that.
+    const tooltip = await wait_until(tooltip_shown, {
+      timeout_ms: 2000,
+      what: 'a tooltip',
+    }).catch(() => false);
+    assert.equal(tooltip, false, 'no tooltip over the open menu');
+  });
+
+  // The size label and the two buttons change size with the text; a hand clicking on and on at
+  // one spot must stay on the same button.
+  for (const { control, from, sizes } of [
+    { control: 'Decrease text size', from: 17, sizes: [16, 15, 14, 13, 12, 11] },
+    { control: 'Increase text size', from: 11, sizes: [12, 13, 14, 15, 16, 17] },
+  ]) {
+    await t.test(`clicks at one spot on "${control}" go one size at a time from ${from} to ${sizes.at(-1)}`, async () => {
+      assert.equal(await root_size(app), `${from}px`);
+      const at = await centre(`${MENU} [title="${control}"]`);
+      await move_to(app.display, at.x, at.y);
+      for (const size of sizes) {
+        await press(app.display);
+        await release(app.display);
+        const want = `${size}px`;
+        assert.equal(await wait_for_shown(app, root_size, want, `the root font size ${want}`), want);
+      }
+    });
+  }
 });

@@ -62,15 +62,25 @@ describe('TitleBar', () => {
 
   it('toggles the menu with the settings button', () => {
     const t = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     expect(t.menu()).not.toBeNull();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     expect(t.menu()).toBeNull();
+  });
+
+  // The tooltip would be drawn over the menu's first row, under the pointer that opened it.
+  it('drops the settings tooltip while the menu is open and gives it back on closing', () => {
+    setup();
+    const settings = screen.getByRole('button', { name: 'Settings' });
+    press(settings);
+    expect(settings.getAttribute('title') ?? '').toBe('');
+    press(settings);
+    expect(settings.getAttribute('title')).toBe('Settings');
   });
 
   it('stays open while sizes change and closes on a press anywhere else', () => {
     const t = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     press(screen.getByTitle('15px'));
     press(screen.getByTitle('Increase text size'));
     press(t.menu()!.querySelector('.text-size-menu__caption')!);
@@ -83,7 +93,7 @@ describe('TitleBar', () => {
   it('shows the host settings below the text size, and a press on them keeps the menu open', async () => {
     host.commands['plugin:settings|get'] = () => ({ values: { keepOnTop: true }, unavailable: {} });
     const t = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     const panel = t.view.container.querySelector('.settings-menu')!;
     const parts = Array.from(panel.children).map((child) => child.className);
     expect(parts).toEqual(['text-size-menu', 'settings-section']);
@@ -96,7 +106,7 @@ describe('TitleBar', () => {
 
   it('closes the menu on a press on the bar itself', () => {
     const t = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     press(screen.getByText('Kelvarn'));
     expect(t.menu()).toBeNull();
   });
@@ -108,7 +118,7 @@ describe('TitleBar', () => {
     expect(moves()).toBe(1);
     fireEvent.mouseDown(screen.getByText('Kelvarn'), { button: 2 });
     fireEvent.mouseDown(screen.getByTitle('Minimize'), { button: 0 });
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     fireEvent.mouseDown(t.menu()!, { button: 0 });
     expect(moves()).toBe(1);
   });
@@ -128,17 +138,17 @@ describe('TitleBar', () => {
     ['elsewhere in the window', () => document.body, true],
   ])('closes the menu with Escape pressed %s and gives the focus back', (_where, target, refocus) => {
     const { menu } = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     const inside = target(menu()!) as HTMLElement;
     inside.focus();
     fireEvent.keyDown(inside, { key: 'Escape' });
     expect(menu()).toBeNull();
-    expect(document.activeElement === screen.getByTitle('Settings')).toBe(refocus);
+    expect(document.activeElement === screen.getByRole('button', { name: 'Settings' })).toBe(refocus);
   });
 
   it('keeps the menu open on an Escape that drops a composition', () => {
     const { menu } = setup();
-    press(screen.getByTitle('Settings'));
+    press(screen.getByRole('button', { name: 'Settings' }));
     fireEvent.keyDown(window, { key: 'Escape', isComposing: true });
     expect(menu()).not.toBeNull();
   });

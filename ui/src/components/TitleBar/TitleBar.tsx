@@ -80,7 +80,8 @@ function TitleBarView({ fontSize, onFontSizeChange, onClose, inert = false }: Ti
           ref={settingsRef}
           type="button"
           class={`title-bar__button title-bar__settings transition-fast${menuOpen ? ' is-open' : ''}`}
-          title="Settings"
+          // No tooltip while the menu is open: it would sit over the menu's first row.
+          title={menuOpen ? undefined : 'Settings'}
           aria-label="Settings"
           aria-expanded={menuOpen}
           onClick={() => setMenuOpen((open) => !open)}
