@@ -17,6 +17,7 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mime_type.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plugin_args.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_message_bridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_origin.cpp)

@@ -22,6 +22,7 @@ add_library(kelvarn_shell_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/item_drops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_close_wait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resize_edges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/script_bridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_end.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp

@@ -55,12 +55,16 @@ GtkShellWindow::GtkShellWindow(const WindowConfig& config, WebKitWebView* web_vi
   g_signal_connect(web_view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(web_view_, "close", G_CALLBACK(on_web_view_close), this);
   g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_gone), this);
+  if (!config.decorations) {
+    resize_edges_ = std::make_unique<ResizeEdges>(window_, GTK_WIDGET(web_view_));
+  }
 
   gtk_widget_realize(GTK_WIDGET(window_));
 }
 
 GtkShellWindow::~GtkShellWindow() {
   if (!window_) return;
+  resize_edges_.reset();
   g_signal_handlers_disconnect_by_data(web_view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
@@ -120,6 +124,7 @@ gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkShellWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* window = static_cast<GtkShellWindow*>(self);
+  window->resize_edges_.reset();
   window->window_ = nullptr;
   window->web_view_ = nullptr;
   window->last_press_.reset();

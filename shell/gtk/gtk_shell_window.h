@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/config.h"
+#include "shell/gtk/resize_edges.h"
 #include "shell/shell_window.h"
 
 namespace kelvarn::gtk {
@@ -85,6 +86,8 @@ class GtkShellWindow final : public ShellWindow {
   GtkWindow* window_ = nullptr;  // toolkit-owned; null once destroyed
   WebKitWebView* web_view_ = nullptr;
   std::unique_ptr<GdkEvent, EventFree> last_press_;
+  // Only a frameless window: a decorated one has the window manager's frame to resize it by.
+  std::unique_ptr<ResizeEdges> resize_edges_;
   std::vector<WindowEventListener> listeners_;
   std::function<void()> on_destroyed_;
   bool closing_ = false;

@@ -1,6 +1,7 @@
 // Real X pointer input, as a user's mouse gives it: the program receives the same events a
 // person's hand would produce, which synthetic page events cannot stand in for (window moves
 // and the toolkit's own drag and drop).
+import { c_tool } from './c_tools.mjs';
 import { run, sleep } from './processes.mjs';
 import { find_window, window_geometry } from './x11.mjs';
 
@@ -73,4 +74,12 @@ export async function element_centre(app, selector, { dy = 0 } = {}) {
   );
   const at = await window_geometry(app.display, await find_window(app.display));
   return { x: at.x + rect.x * rect.scale, y: at.y + (rect.y + dy) * rect.scale };
+}
+
+// The name of the pointer shape shown now, as the cursor theme names it ('' for a nameless one).
+export async function pointer_shape(display) {
+  const tool = c_tool('tests/e2e/tools/pointer_shape.c', { libs: ['-lX11', '-lXfixes'] }).binary;
+  const result = await run(tool, [], { env: { ...process.env, DISPLAY: display }, timeout_ms: 10000 });
+  if (result.code !== 0) throw new Error(`pointer_shape failed: ${result.stderr.trim()}`);
+  return result.stdout.trim();
 }
