@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
-constexpr const char* kOpenFolder = "open-folder";
+constexpr const char* kOpenFolder = "default";
 constexpr const char* kCopyPath = "copy-path";
 
 struct Sent {
@@ -21,9 +21,9 @@ struct Sent {
 GVariant* notify_arguments(const SavedNotice& notice) {
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-  // "default" is what a click on the notification itself does.
-  for (const char* action :
-       {"default", "Open folder", kOpenFolder, "Open folder", kCopyPath, "Copy path"}) {
+  // "default" is what a click on the notification itself does; its label is listed beside the
+  // others where the service shows it (dunst's menu), so no other action carries the same one.
+  for (const char* action : {kOpenFolder, "Open folder", kCopyPath, "Copy path"}) {
     g_variant_builder_add(&actions, "s", action);
   }
   GVariantBuilder hints;
@@ -126,7 +126,7 @@ void DesktopNotifier::act(guint32 id, const std::string& action) {
     gtk_clipboard_set_text(clipboard, notice.file_path.c_str(),
                            static_cast<gint>(notice.file_path.size()));
     gtk_clipboard_store(clipboard);
-  } else if (action == kOpenFolder || action == "default") {
+  } else if (action == kOpenFolder) {
     const Result<void> opened = file_manager_.open_folder(notice.folder);
     if (!opened) g_warning("The folder cannot be opened: %s", opened.error().c_str());
   }

@@ -50,7 +50,16 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       await wait_until(() => notices.summaries().includes(`Saved ${name} to Shots`), {
         what: 'the notification naming the file and the holster',
       });
-      assert.ok(notices.actions(), 'the notification offers to open the folder and copy the path');
+      // A click on it opens the folder ("default", whose label services like dunst list with the
+      // others); each action is offered once.
+      assert.deepEqual(
+        notices.actions().at(-1),
+        [
+          ['default', 'Open folder'],
+          ['copy-path', 'Copy path'],
+        ],
+        'the notification offers to open the folder and copy the path, each once',
+      );
     });
 
     await t.test('two quick saves in the same second give two files', async () => {

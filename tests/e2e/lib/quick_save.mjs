@@ -68,22 +68,31 @@ export async function start_notifications(app) {
       const calls = monitor.output.split('method call').slice(1);
       return calls.map((call) => [...call.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1])[2]);
     },
-    actions: () => monitor.output.includes('string "open-folder"') && monitor.output.includes('string "copy-path"'),
     // Each Notify call so far: its summary, body and the actions' keys and labels.
-    calls: () =>
-      monitor.output
-        .split('method call')
-        .slice(1)
-        .map((call) => {
-          const [head, actions = ''] = call.split(/array \[/);
-          const strings = (text) => [...text.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1]);
-          return { summary: strings(head)[2], body: strings(head)[3], actions: strings(actions.split(']')[0]) };
-        }),
+    calls: () => notify_calls(monitor.output),
+    // The actions of each Notify call so far, as [key, label] pairs.
+    actions: () =>
+      notify_calls(monitor.output).map(({ actions }) =>
+        actions.flatMap((key, index) => (index % 2 === 0 ? [[key, actions[index + 1]]] : [])),
+      ),
     stop: async () => {
       await stop(service);
       await stop(monitor);
     },
   };
+}
+
+// The Notify calls in dbus-monitor's output: each one's summary, body and actions (keys and
+// labels in one list).
+function notify_calls(output) {
+  const strings = (text) => [...text.matchAll(/string "((?:[^"\\]|\\.)*)"/g)].map((m) => m[1]);
+  return output
+    .split('method call')
+    .slice(1)
+    .map((call) => {
+      const [head, actions = ''] = call.split(/array \[/);
+      return { summary: strings(head)[2], body: strings(head)[3], actions: strings(actions.split(']')[0]) };
+    });
 }
 
 export const entries = (folder) => readdirSync(folder).sort();
