@@ -1,9 +1,11 @@
 // Every dialog at twice the scale and the largest text size in a short window: a dialog taller
 // than the window scrolls as a whole under the real mouse wheel, so that its title and each of
-// its buttons can be brought into sight, and a real click on Save scrolled to saves.
+// its buttons can be brought into sight, and a real click on Save,
+// scrolled to, does its work.
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { Clipboard } from './lib/clipboard.mjs';
 import { REPO_ROOT } from './lib/paths.mjs';
 import { wait_for_view } from './lib/page.mjs';
@@ -15,8 +17,6 @@ import { element, click, focus_window, press_keys } from './lib/user_input.mjs';
 import { find_window } from './lib/x11.mjs';
 
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
-// In logical pixels (twice as many on the screen): a panel made short by its user, or a small screen.
-const GEOMETRY = { x: 650, y: 20, width: 280, height: 250 };
 
 const wheel = (display, down) =>
   run('xdotool', ['click', down ? '5' : '4'], { env: { ...process.env, DISPLAY: display }, timeout_ms: 10000 });
@@ -41,6 +41,14 @@ async function scroll_to(app, selector) {
   return seen;
 }
 
+// Ctrl+V in the panel, the focus outside the text fields, with what `hold` puts on the clipboard.
+async function ctrl_v(app, hold) {
+  await hold(new Clipboard(app.display));
+  await click(await element(app, '.holster-header .section-label'));
+  await focus_window(app.display, await find_window(app.display));
+  await press_keys(app.display, 'ctrl+v');
+}
+
 const DIALOGS = [
   {
     name: 'Names and format',
@@ -58,19 +66,28 @@ const DIALOGS = [
     open: (app) => click_at(app, '.scratchpad-save'),
   },
   {
+    name: 'the copy dialog',
+    card: '.save-dialog:has(.copy-files-list)',
+    saves: true,
+    async open(app, source) {
+      const list = `copy\n${pathToFileURL(path.join(source, 'report.pdf'))}\n${pathToFileURL(path.join(source, 'album'))}`;
+      await ctrl_v(app, (clip) => clip.hold_bytes('x-special/gnome-copied-files', Buffer.from(list)));
+    },
+  },
+  {
     name: 'the screenshot dialog',
     card: '.save-dialog',
     saves: true,
-    async open(app) {
-      await new Clipboard(app.display).hold_png_file(SHOT_FILE);
-      await click(await element(app, '.holster-header .section-label'));
-      await focus_window(app.display, await find_window(app.display));
-      await press_keys(app.display, 'ctrl+v');
-    },
+    open: (app) => ctrl_v(app, (clip) => clip.hold_png_file(SHOT_FILE)),
   },
 ];
 
-runs_test('every dialog can be scrolled through at scale 2 and text size 17', async (runs, t) => {
+// The panel as tall as the screen (540 logical pixels), and one made short by its user.
+for (const { what, geometry } of [
+  { what: 'as tall as the screen', geometry: null },
+  { what: 'in a short panel', geometry: { x: 650, y: 20, width: 280, height: 250 } },
+]) {
+runs_test(`every dialog can be scrolled through at scale 2 and text size 17, ${what}`, async (runs, t) => {
   const folder = path.join(runs.dirs.root, 'shots');
   mkdirSync(folder);
   write_app_data(runs.dirs, {
@@ -80,14 +97,18 @@ runs_test('every dialog can be scrolled through at scale 2 and text size 17', as
     holsters: [{ id: 'h1', name: 'Shots', path: folder, imageFormat: 'jpeg', imageQuality: 85 }],
     activeHolsterId: 'h1',
   });
-  write_geometry_text(runs.dirs, JSON.stringify(GEOMETRY));
+  const source = path.join(runs.dirs.root, 'source');
+  mkdirSync(path.join(source, 'album'), { recursive: true });
+  writeFileSync(path.join(source, 'report.pdf'), 'x'.repeat(2500));
+  writeFileSync(path.join(source, 'album', 'photo.jpg'), 'y'.repeat(1500));
+  if (geometry) write_geometry_text(runs.dirs, JSON.stringify(geometry));
   const app = await runs.start({ env: { GDK_SCALE: '2' } });
   await wait_for_view(app);
   const id = await find_window(app.display);
   assert.equal(await app.script('return devicePixelRatio'), 2);
 
   for (const dialog of DIALOGS) {
-    await t.test(`${dialog.name}: its title and every button come into sight${dialog.saves ? ', and Save saves' : ''}`, async () => {
+    await t.test(`${dialog.name}: its title and every button come into sight, and Save takes a click`, async () => {
       // One left open by a failure before is closed first.
       if (await app.script("return document.querySelector('.save-dialog') !== null")) {
         await press_keys(app.display, 'Escape');
@@ -96,7 +117,7 @@ runs_test('every dialog can be scrolled through at scale 2 and text size 17', as
         });
       }
       const saved_before = readdirSync(folder).length;
-      await dialog.open(app);
+      await dialog.open(app, source);
       await wait_until(() => app.script(`return document.querySelector('${dialog.card} .save-dialog-save') !== null`), {
         what: dialog.name,
       });
@@ -120,12 +141,15 @@ runs_test('every dialog can be scrolled through at scale 2 and text size 17', as
       const beside = pixel_at(shot, (save.left - 3) * 2, middle);
       assert.ok(!same_colour(border, beside), `Save's border on the screen: rgb(${border}) beside rgb(${beside})`);
 
-      if (!dialog.saves) return;
+      await app.script(`window.__log=[]; for (const t of ['mousedown','mouseup','click','focusin','scroll']) addEventListener(t, (e)=>__log.push(t+':'+(e.target.className||e.target.nodeName||'doc')+':'+(e.target.placeholder||'')+':'+(document.querySelector('.save-dialog-overlay')||{}).scrollTop), true)`);
       await click_at(app, `${dialog.card} .save-dialog-save`);
+      await sleep(1000);
+      console.log(JSON.stringify(await app.script('return __log')));
       await wait_until(() => app.script(`return document.querySelector('${dialog.card}') === null`), {
         what: `${dialog.name} to close`,
       });
-      await wait_until(() => readdirSync(folder).length > saved_before, { what: 'the saved file' });
+      if (dialog.saves) await wait_until(() => readdirSync(folder).length > saved_before, { what: 'the saved file' });
     });
   }
 });
+}

@@ -1,3 +1,4 @@
+import { createPortal } from 'preact/compat';
 import { useEffect, useRef } from 'preact/hooks';
 import type { ComponentChildren, JSX, RefObject } from 'preact';
 import '../SaveDialog/SaveDialog.css';
@@ -18,7 +19,9 @@ export interface ModalDialogProps {
 
 // The frame every modal card shares: the dimmed overlay, the card with its heading and target,
 // and the rules that the focus never leaves the card and that the card's keys work wherever the
-// focus is while it is open.
+// focus is while it is open. It is drawn in the document's body, not where it is opened: a
+// section of the window contains its own layout and paint, which would shut a fixed overlay
+// into that section and clip the card to it.
 export function ModalDialog({
   titleId,
   title,
@@ -66,7 +69,7 @@ export function ModalDialog({
     if (event.target === event.currentTarget) event.preventDefault();
   };
 
-  return (
+  return createPortal(
     <div
       ref={overlayRef}
       class="save-dialog-overlay"
@@ -90,6 +93,7 @@ export function ModalDialog({
         </div>
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

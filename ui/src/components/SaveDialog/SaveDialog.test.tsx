@@ -114,8 +114,8 @@ describe('SaveDialog', () => {
   });
 
   it('ignores a click on the overlay outside the card', () => {
-    const { container, onConfirm, onCancel } = renderDialog();
-    fireEvent.click(container.querySelector('.save-dialog-overlay')!);
+    const { onConfirm, onCancel } = renderDialog();
+    fireEvent.click(document.querySelector('.save-dialog-overlay')!);
     expect(onConfirm).not.toHaveBeenCalled();
     expect(onCancel).not.toHaveBeenCalled();
   });
@@ -204,8 +204,8 @@ describe('SaveDialog', () => {
     });
 
     it('keeps the focus when the backdrop is pressed, and takes it back from outside', () => {
-      const { container, input } = renderDialog();
-      const overlay = container.querySelector('.save-dialog-overlay')!;
+      const { input } = renderDialog();
+      const overlay = document.querySelector('.save-dialog-overlay')!;
       expect(fireEvent.mouseDown(overlay)).toBe(false);
       screen.getByRole('button', { name: 'behind' }).focus();
       expect(document.activeElement).toBe(input);
@@ -356,9 +356,7 @@ describe('SaveDialog', () => {
   ] as const)('in %s mode shows the pasted picture with its size: %j', (mode, size) => {
     const image =
       'iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAAEUlEQVR4nGP4z8DwH4YZkDkAm34L9XKwuTwAAAAASUVORK5CYII=';
-    const { container } = render(
-      <SaveDialog mode={mode} holsterName="Shots" image={image} onConfirm={vi.fn()} onCancel={vi.fn()} />,
-    );
-    expect(container.querySelector('.image-preview-size')?.textContent ?? null).toBe(size);
+    render(<SaveDialog mode={mode} holsterName="Shots" image={image} onConfirm={vi.fn()} onCancel={vi.fn()} />);
+    expect(document.querySelector('.image-preview-size')?.textContent ?? null).toBe(size);
   });
 });
