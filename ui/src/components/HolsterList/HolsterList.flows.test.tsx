@@ -93,6 +93,7 @@ describe('creating a folder', () => {
     openCreateForm('  Invoices  ');
     fireEvent.keyDown(folderField(), { key: 'Enter' });
     await waitFor(() => expect(state.holsters).toHaveLength(1));
+    expect(host.openFolderDialog).toHaveBeenCalledWith('Choose where to create the folder');
     expect(host.createFolderPath).toHaveBeenCalledWith(path);
     expect(state.holsters[0]).toMatchObject({ name: 'Invoices', path });
     expect(onActiveChange).toHaveBeenCalledWith(state.holsters[0].id);

@@ -8,7 +8,7 @@ import { withSaving } from '../../lib/holsterSaving';
 import { HolsterSettings } from '../HolsterSettings/HolsterSettings';
 import { AddHolsterFooter } from './AddHolsterFooter';
 import { HolsterRow, type HolsterLook, type HolsterRowActions } from './HolsterRow';
-import { pickFolder } from './pickFolder';
+import { CREATE_TITLE, pickFolder } from './pickFolder';
 import { useHostDrops } from './useHostDrops';
 import { useMissingHolsters } from './useMissingHolsters';
 import './HolsterList.css';
@@ -102,7 +102,7 @@ function HolsterListSection(props: HolsterListProps) {
         latest.current.onError(problem);
         return false;
       }
-      const parent = await pickFolder();
+      const parent = await pickFolder(CREATE_TITLE);
       if (parent === null) return false;
       const path = joinPath(parent, name);
       try {
