@@ -204,6 +204,7 @@ export function AppRoot() {
           defaultName={request.defaultName}
           extension={extensionFor(request.mode, request.format)}
           image={request.image}
+          note={request.text}
           saving={saves.saving}
           conflict={request.conflict}
           problem={request.problem}

@@ -360,3 +360,14 @@ describe('SaveDialog', () => {
     expect(document.querySelector('.image-preview-size')?.textContent ?? null).toBe(size);
   });
 });
+
+describe('SaveDialog note preview', () => {
+  it.each([
+    ['text', 'Meeting at 10\nids: 42', 'Meeting at 10ids: 42'],
+    ['text', '   \n ', null],
+    ['image', 'Meeting at 10', null],
+  ] as const)('in %s mode with %j shows %j above the name', (mode, note, shown) => {
+    render(<SaveDialog mode={mode} holsterName="Notes" note={note} onConfirm={vi.fn()} onCancel={vi.fn()} />);
+    expect(screen.queryByLabelText('The note begins')?.textContent ?? null).toBe(shown);
+  });
+});

@@ -5,6 +5,7 @@ import { isCommitEnter, isComposing } from '../../lib/keys';
 import { defaultFileName } from '../../lib/defaultFileName';
 import { replaceNote } from '../../lib/platformTexts';
 import { ImagePreview } from '../ImagePreview/ImagePreview';
+import { NotePreview } from '../NotePreview/NotePreview';
 import type { SaveMode } from '../../state/types';
 import type { OnExisting } from '../../lib/commands';
 import type { SaveConflict } from '../../app/useSaveFlow';
@@ -21,6 +22,8 @@ export interface SaveDialogProps {
   extension?: string;
   // The pasted picture (PNG as base64), shown small above the name.
   image?: string | null;
+  // The text a note will hold, its first lines shown above the name.
+  note?: string | null;
   // The confirmed save is on its way: Save does nothing more until it has settled.
   saving?: boolean;
   // The name last asked for is taken: Replace and Keep both are offered while it stays typed.
@@ -56,6 +59,7 @@ export function SaveDialog({
   defaultName,
   extension,
   image = null,
+  note = null,
   saving = false,
   conflict = null,
   problem = null,
@@ -131,6 +135,7 @@ export function SaveDialog({
     >
         <div class="save-dialog-body">
           {mode === 'image' && image !== null && <ImagePreview image={image} />}
+          {mode === 'text' && note !== null && note.trim() !== '' && <NotePreview text={note} />}
           <div class="save-dialog-name transition-fast">
             <textarea
               ref={inputRef}

@@ -1,5 +1,5 @@
-// The save dialog's preview of a pasted picture with transparent parts: a checkerboard shows
-// through them on the screen, and the opaque part is drawn as it is.
+// What the save dialogs show of what they will save: a pasted picture with transparent parts
+// over a checkerboard on the screen, its opaque part as it is; a note's first lines.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -7,6 +7,7 @@ import { Clipboard } from './lib/clipboard.mjs';
 import { wait_for_view } from './lib/page.mjs';
 import { run, wait_until } from './lib/processes.mjs';
 import { runs_test, write_app_data } from './lib/runs.mjs';
+import { click_at } from './lib/pointer.mjs';
 import { caught_up_pixels, pixel_at, same_colour } from './lib/screen.mjs';
 import { click, element, focus_window, press_keys } from './lib/user_input.mjs';
 import { find_window } from './lib/x11.mjs';
@@ -51,4 +52,24 @@ runs_test('transparent parts of a pasted picture show a checkerboard in the prev
   assert.ok(alternate, `the clear part shows a checkerboard, not ${squares.map(show).join(' / ')}`);
   assert.ok(same_colour(squares[0], squares[2]), 'the board has two colours');
   await clip.clear();
+});
+
+runs_test('Save note shows the first lines of the note it will save', async (runs) => {
+  const folder = path.join(runs.dirs.root, 'notes');
+  mkdirSync(folder);
+  write_app_data(runs.dirs, {
+    scratchpad: 'Meeting notes\n- ship on Friday\n- call the printer\n- and a fourth line',
+    holsters: [{ id: 'h1', name: 'Notes', path: folder }],
+    activeHolsterId: 'h1',
+  });
+  const app = await runs.start();
+  await wait_for_view(app);
+  await click_at(app, '.scratchpad-save');
+  const shown = await wait_until(
+    () =>
+      app.script(`const preview = document.querySelector('.save-dialog [aria-label="The note begins"]');
+        return preview && [...preview.children].map((line) => line.textContent);`),
+    { what: 'the note preview in the dialog' },
+  );
+  assert.deepEqual(shown, ['Meeting notes', '- ship on Friday', '- call the printer', '…']);
 });
