@@ -89,9 +89,10 @@ Result<std::string> write_new_file(const std::string& folder, std::string_view n
                                    std::span<const std::uint8_t> bytes,
                                    const BeforeClaim& before_claim = {});
 
-// Creates a new empty folder in folder under the first free name after `name`.
+// Creates a new empty folder in folder under the first free name after `name`; mode as for
+// mkdir(2), before the umask, where the system has modes.
 Result<std::string> create_new_folder(const std::string& folder, std::string_view name,
-                                      const BeforeClaim& before_claim = {});
+                                      const BeforeClaim& before_claim = {}, unsigned mode = 0777);
 
 // Creates a symbolic link to target in folder under the first free name after `name` (whole, as
 // for folders).

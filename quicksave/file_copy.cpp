@@ -68,7 +68,7 @@ class Copier {
 
   Result<std::string> copy_folder(const std::string& source, const std::string& folder,
                                   const std::string& name, std::vector<std::string>& problems) {
-    Result<std::string> made = create_new_folder(folder, name);
+    Result<std::string> made = create_new_folder(folder, name, {}, kFillingFolderMode);
     if (!made) return made;
     const std::string inside = join(folder, *made);
     Result<std::vector<std::string>> children = folder_names(source);
@@ -79,6 +79,9 @@ class Copier {
       if (!copied) problems.push_back(name + "/" + child + ": " + copied.error());
       for (const std::string& problem : nested) problems.push_back(name + "/" + problem);
       if (cancelled()) break;
+    }
+    if (Result<void> kept = keep_folder_attributes(source, inside); !kept) {
+      problems.push_back(name + ": " + kept.error());
     }
     return made;
   }

@@ -136,11 +136,11 @@ Result<std::string> NewFile::claim(const std::string& candidate, bool& taken) {
 }
 
 Result<std::string> create_new_folder(const std::string& folder, std::string_view name,
-                                      const BeforeClaim& before_claim) {
+                                      const BeforeClaim& before_claim, unsigned mode) {
   // Folders keep dots in their names whole: "v1.2" becomes "v1.2 (2)".
   return first_free_name(NameParts{std::string(name), {}}, before_claim,
                          [&](const std::string& candidate, bool& taken) -> Result<std::string> {
-                           if (::mkdir(join(folder, candidate).c_str(), 0777) == 0)
+                           if (::mkdir(join(folder, candidate).c_str(), mode) == 0)
                              return candidate;
                            taken = errno == EEXIST;
                            return make_error(os_error_text(errno));

@@ -3,6 +3,7 @@
 
 #include "quicksave/file_copy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -122,6 +123,98 @@ TEST(CopyIntoFolder, ACancelledCopyLeavesNoPartFileBehind) {
   EXPECT_TRUE(outcome.copied.empty());
   EXPECT_EQ(outcome.failures, std::vector<std::string>{"big.bin: cancelled"});
   EXPECT_TRUE(tree.names("dest").empty());
+}
+
+// The umask of the test, for its time only: the modes a copy gets depend on it.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : before_(::umask(mask)) {}
+  ~Umask() { ::umask(before_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t before_;
+};
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+struct ModeCase {
+  const char* what;
+  bool folder;
+  mode_t source;
+  mode_t copy;  // under umask 022
+};
+
+TEST(CopyIntoFolder, KeepsPermissionBitsUnderTheUmaskButNeverSetIdOrSticky) {
+  const Umask umask(022);
+  const ModeCase cases[] = {
+      {"private-folder", true, 0700, 0700},    {"shared-folder", true, 0775, 0755},
+      {"read-only-folder", true, 0500, 0500},  {"sticky-folder", true, 01777, 0755},
+      {"set-group-folder", true, 02750, 0750}, {"private-file", false, 0600, 0600},
+      {"set-id-file", false, 06755, 0755},     {"group-file", false, 0664, 0644},
+      {"sticky-file", false, 01644, 0644},
+  };
+  TempTree tree;
+  fs::create_directory(tree.path("dest"));
+  std::vector<std::string> sources;
+  for (const ModeCase& c : cases) {
+    const std::string path = tree.path(std::string("src/") + c.what);
+    if (c.folder) {
+      tree.put(std::string("src/") + c.what + "/inside.txt", "inside");
+    } else {
+      tree.put(std::string("src/") + c.what, "bytes");
+    }
+    ASSERT_EQ(::chmod(path.c_str(), c.source), 0);
+    sources.push_back(path);
+  }
+  const CopyOutcome outcome = copy_into_folder(sources, tree.path("dest"));
+  EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
+  for (const ModeCase& c : cases) {
+    EXPECT_EQ(mode_of(tree.path(std::string("dest/") + c.what)), c.copy) << c.what;
+    if (c.folder) {
+      EXPECT_EQ(tree.read(std::string("dest/") + c.what + "/inside.txt"), "inside");
+    }
+  }
+}
+
+struct timespec modified(const std::string& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mtim;
+}
+
+void set_modified(const std::string& path, time_t seconds, long nanoseconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(CopyIntoFolder, KeepsTheModificationTimesOfFilesAndFolders) {
+  TempTree tree;
+  tree.put("src/album/inner/photo.jpg", "jpeg");
+  tree.put("src/album/list.txt", "list");
+  tree.put("src/report.pdf", "pdf");
+  fs::create_directory(tree.path("dest"));
+  // Folders last: each entry made inside a folder changes its time.
+  const std::vector<std::string> dated = {"src/album/inner/photo.jpg", "src/album/list.txt",
+                                          "src/report.pdf", "src/album/inner", "src/album"};
+  time_t seconds = 1'500'000'000;
+  for (const std::string& path : dated) set_modified(tree.path(path), seconds += 86'400, 123'456);
+
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("src/album"), tree.path("src/report.pdf")}, tree.path("dest"));
+  ASSERT_TRUE(outcome.failures.empty()) << outcome.failures.front();
+  for (const std::string& path : dated) {
+    const std::string copy = "dest/" + path.substr(4);
+    const struct timespec source = modified(tree.path(path));
+    const struct timespec copied = modified(tree.path(copy));
+    EXPECT_EQ(copied.tv_sec, source.tv_sec) << copy;
+    EXPECT_EQ(copied.tv_nsec, source.tv_nsec) << copy;
+  }
 }
 
 }  // namespace
