@@ -90,6 +90,24 @@ class Copier {
   CopyProgress progress_;
 };
 
+std::string_view last_part(std::string_view path) {
+  while (!path.empty() && is_path_separator(path.back())) path.remove_suffix(1);
+  std::size_t start = path.size();
+  while (start > 0 && !is_path_separator(path[start - 1])) --start;
+  return path.substr(start);
+}
+
+// A link in a folder is itself, with no bytes of its own.
+std::uint64_t size_within(const std::string& path) {
+  Result<PathEntry> entry = examine_path(path);
+  if (!entry || entry->kind != PathKind::Folder) return entry ? entry->bytes : 0;
+  std::uint64_t total = 0;
+  if (Result<std::vector<std::string>> children = folder_names(path)) {
+    for (const std::string& child : *children) total += size_within(join(path, child));
+  }
+  return total;
+}
+
 // Copying a folder into itself would never end: each copy would be found again inside it.
 bool holds(const std::string& source, const std::string& folder) {
   Result<std::string> outer = canonical_path(source);
@@ -99,43 +117,61 @@ bool holds(const std::string& source, const std::string& folder) {
          is_path_separator(outer->back());
 }
 
+// What a selected entry is copied from, or why it is not copied at all.
+Result<std::string> copied_source(const std::string& selected, const std::string& name,
+                                  const std::string& folder) {
+  if (name.empty()) return make_error("it has no name of its own");
+  Result<std::string> source = selected_source(selected);
+  if (!source) return source;
+  if (holds(*source, folder)) return make_error("a folder cannot be copied into itself");
+  return source;
+}
+
+struct Planned {
+  std::string name;
+  Result<std::string> source;
+};
+
 }  // namespace
 
 std::string entry_name(const std::string& path) {
-  std::string_view rest = path;
-  while (!rest.empty() && is_path_separator(rest.back())) rest.remove_suffix(1);
-  std::size_t start = rest.size();
-  while (start > 0 && !is_path_separator(rest[start - 1])) --start;
-  return std::string(rest.substr(start));
+  const std::string_view last = last_part(path);
+  if (last != "." && last != "..") return std::string(last);
+  Result<std::string> resolved = canonical_path(path);
+  return resolved ? std::string(last_part(*resolved)) : std::string();
 }
 
-std::uint64_t tree_size(const std::string& path) {
+Result<std::string> selected_source(const std::string& path) {
+  const std::string_view last = last_part(path);
   Result<PathEntry> entry = examine_path(path);
-  if (!entry || entry->kind != PathKind::Folder) return entry ? entry->bytes : 0;
-  std::uint64_t total = 0;
-  if (Result<std::vector<std::string>> children = folder_names(path)) {
-    for (const std::string& child : *children) total += tree_size(join(path, child));
-  }
-  return total;
+  if (!entry) return make_error(entry.error());
+  if (entry->kind != PathKind::Link && last != "." && last != "..") return path;
+  return canonical_path(path);
 }
 
 CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std::string& folder,
                              const CopyOptions& options) {
+  // Sources that are refused are never walked: "/.." would be the whole system.
+  std::vector<Planned> plan;
   std::uint64_t total = 0;
-  for (const std::string& source : sources) total += tree_size(source);
+  for (const std::string& selected : sources) {
+    const std::string name = entry_name(selected);
+    Planned& planned = plan.emplace_back(Planned{name, copied_source(selected, name, folder)});
+    if (planned.source) total += size_within(*planned.source);
+  }
   Copier copier(options, total);
   CopyOutcome outcome;
-  for (const std::string& source : sources) {
-    const std::string name = entry_name(source);
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const Planned& planned = plan[i];
     std::vector<std::string> problems;
-    Result<std::string> copied = name.empty() ? make_error("it has no name of its own")
-                                 : holds(source, folder)
-                                     ? make_error("a folder cannot be copied into itself")
-                                     : copier.copy(source, folder, name, problems);
+    Result<std::string> copied = planned.source
+                                     ? copier.copy(*planned.source, folder, planned.name, problems)
+                                     : make_error(planned.source.error());
     if (copied) {
       outcome.copied.push_back(*copied);
     } else {
-      outcome.failures.push_back((name.empty() ? source : name) + ": " + copied.error());
+      const std::string& name = planned.name.empty() ? sources[i] : planned.name;
+      outcome.failures.push_back(name + ": " + copied.error());
     }
     outcome.failures.insert(outcome.failures.end(), problems.begin(), problems.end());
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/result.h"
+
 namespace kelvarn {
 
 struct CopyProgress {
@@ -28,15 +30,19 @@ struct CopyOptions {
   const std::atomic<bool>* cancelled = nullptr;
 };
 
-// The name a source is copied under: its last path part ("/a/b/" gives "b").
+// The name a source is copied under: its last path part ("/a/b/" gives "b"); for a path ending
+// in "." or "..", the last part of the folder it names ("/a/b/.." gives "a"). "" when there is
+// none ("/", or a path that cannot be resolved).
 std::string entry_name(const std::string& path);
 
-// The bytes a copy of the source would write: a file's size, a folder's files together, a link
-// nothing. Unreadable parts count as nothing.
-std::uint64_t tree_size(const std::string& path);
+// What a source that was itself selected is copied from: a link stands for what it leads to,
+// and a path ending in "." or ".." for the folder it names (both resolved to their real path);
+// anything else is itself.
+Result<std::string> selected_source(const std::string& path);
 
-// Copies each source (a file, a folder with its contents, or a symbolic link as a link) into
-// folder under its own name. Runs on the calling thread.
+// Copies each source (a file, or a folder with its contents, where links stay links; a source
+// that is a link as what it leads to) into folder under its own name. Runs on the calling
+// thread.
 CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std::string& folder,
                              const CopyOptions& options = {});
 

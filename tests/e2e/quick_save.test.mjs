@@ -5,9 +5,9 @@
 // bus records the calls as they arrive.
 import assert from 'node:assert/strict';
 import {
+  lstatSync,
   mkdirSync,
   readFileSync,
-  readlinkSync,
   rmSync,
   statSync,
   symlinkSync,
@@ -130,7 +130,10 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       const names = await quick_save(app, folder, 2);
       assert.deepEqual(names.sort(), ['a.txt', 'link']);
       assert.equal(readFileSync(path.join(folder, 'a.txt'), 'utf8'), 'A');
-      assert.equal(readlinkSync(path.join(folder, 'link')), 'a.txt', 'a link is copied as a link');
+      // A link that was itself selected stands for what it leads to: as a link beside the
+      // holster's other files it would lead nowhere.
+      assert.equal(lstatSync(path.join(folder, 'link')).isSymbolicLink(), false);
+      assert.equal(readFileSync(path.join(folder, 'link'), 'utf8'), 'A');
     });
 
     await t.test('a copy that takes a while shows its progress, then what was copied', async () => {

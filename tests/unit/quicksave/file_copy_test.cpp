@@ -20,26 +20,76 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempTree;
 
-TEST(CopyIntoFolder, CopiesFilesFoldersAndLinksUnderTheirOwnNames) {
+TEST(CopyIntoFolder, CopiesFilesAndFoldersWithTheirLinksUnderTheirOwnNames) {
   TempTree tree;
   tree.put("src/report.pdf", "pdf bytes");
   tree.put("src/album/inner/photo.jpg", "jpeg bytes");
   tree.put("src/album/.hidden", "hidden");
-  fs::create_symlink("report.pdf", tree.path("src/link"));
+  fs::create_symlink("inner/photo.jpg", tree.path("src/album/link"));
   ::chmod(tree.path("src/report.pdf").c_str(), 0640);
   fs::create_directory(tree.path("dest"));
 
   const CopyOutcome outcome =
-      copy_into_folder({tree.path("src/report.pdf"), tree.path("src/album"), tree.path("src/link")},
-                       tree.path("dest"));
-  EXPECT_EQ(outcome.copied, (std::vector<std::string>{"report.pdf", "album", "link"}));
+      copy_into_folder({tree.path("src/report.pdf"), tree.path("src/album")}, tree.path("dest"));
+  EXPECT_EQ(outcome.copied, (std::vector<std::string>{"report.pdf", "album"}));
   EXPECT_TRUE(outcome.failures.empty());
   EXPECT_EQ(tree.read("dest/report.pdf"), "pdf bytes");
   EXPECT_EQ(tree.read("dest/album/inner/photo.jpg"), "jpeg bytes");
   EXPECT_EQ(tree.read("dest/album/.hidden"), "hidden");
-  EXPECT_EQ(fs::read_symlink(tree.path("dest/link")), "report.pdf");
+  EXPECT_EQ(fs::read_symlink(tree.path("dest/album/link")), "inner/photo.jpg");
   EXPECT_EQ(fs::status(tree.path("dest/report.pdf")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A link the user selected stands for what it leads to: a relative link copied as a link would
+// lead nowhere from its new folder.
+TEST(CopyIntoFolder, CopiesASelectedLinkAsWhatItLeadsTo) {
+  TempTree tree;
+  tree.put("src/files/report.pdf", "pdf bytes");
+  tree.put("src/files/album/photo.jpg", "jpeg bytes");
+  fs::create_symlink("photo.jpg", tree.path("src/files/album/same"));
+  fs::create_symlink("files/report.pdf", tree.path("src/report-link.pdf"));
+  fs::create_symlink("files/album", tree.path("src/album-link"));
+  fs::create_symlink("files/gone.txt", tree.path("src/broken"));
+  fs::create_directory(tree.path("dest"));
+
+  CopyOptions options;
+  CopyProgress last;
+  options.on_progress = [&](const CopyProgress& progress) { last = progress; };
+  const CopyOutcome outcome = copy_into_folder(
+      {tree.path("src/report-link.pdf"), tree.path("src/album-link"), tree.path("src/broken")},
+      tree.path("dest"), options);
+  EXPECT_EQ(last.bytes_total, 9u + 10u);
+  EXPECT_EQ(last.bytes_done, 9u + 10u);
+  EXPECT_EQ(outcome.copied, (std::vector<std::string>{"report-link.pdf", "album-link"}));
+  EXPECT_EQ(outcome.failures,
+            std::vector<std::string>{"broken: No such file or directory (os error 2)"});
+  EXPECT_FALSE(fs::is_symlink(tree.path("dest/report-link.pdf")));
+  EXPECT_EQ(tree.read("dest/report-link.pdf"), "pdf bytes");
+  EXPECT_FALSE(fs::is_symlink(tree.path("dest/album-link")));
+  EXPECT_EQ(tree.read("dest/album-link/photo.jpg"), "jpeg bytes");
+  EXPECT_EQ(fs::read_symlink(tree.path("dest/album-link/same")), "photo.jpg");
+}
+
+TEST(CopyIntoFolder, NamesADotOrDotDotSourceAfterTheFolderItNames) {
+  TempTree tree;
+  tree.put("P/Q/q.txt", "q");
+  tree.put("P/p.txt", "p");
+  fs::create_directory(tree.path("dest"));
+  EXPECT_EQ(entry_name(tree.path("P/Q/..")), "P");
+  EXPECT_EQ(entry_name(tree.path("P/Q/.")), "Q");
+  EXPECT_EQ(entry_name(tree.path("P/Q/../")), "P");
+  EXPECT_EQ(entry_name("/.."), "");
+  EXPECT_EQ(entry_name(tree.path("P/missing/..")), "");
+
+  const CopyOutcome outcome =
+      copy_into_folder({tree.path("P/Q/.."), tree.path("P/Q/."), "/.."}, tree.path("dest"));
+  EXPECT_EQ(outcome.copied, (std::vector<std::string>{"P", "Q"}));
+  EXPECT_EQ(outcome.failures, std::vector<std::string>{"/..: it has no name of its own"});
+  EXPECT_EQ(tree.read("dest/P/p.txt"), "p");
+  EXPECT_EQ(tree.read("dest/P/Q/q.txt"), "q");
+  EXPECT_EQ(tree.read("dest/Q/q.txt"), "q");
+  EXPECT_EQ(tree.names("dest"), (std::set<std::string>{"P", "Q"}));
 }
 
 TEST(CopyIntoFolder, NeverReplacesWhatIsInTheFolder) {
@@ -50,6 +100,7 @@ TEST(CopyIntoFolder, NeverReplacesWhatIsInTheFolder) {
   tree.put("dest/album/a.txt", "old a");
   fs::create_symlink("nowhere", tree.path("dest/link"));
   fs::create_symlink("notes.txt", tree.path("src/link"));
+  fs::create_symlink("notes.txt", tree.path("src/album/link"));
 
   const CopyOutcome outcome =
       copy_into_folder({tree.path("src/notes.txt"), tree.path("src/album"), tree.path("src/link")},
@@ -59,6 +110,8 @@ TEST(CopyIntoFolder, NeverReplacesWhatIsInTheFolder) {
   EXPECT_EQ(tree.read("dest/notes (2).txt"), "new notes");
   EXPECT_EQ(tree.read("dest/album/a.txt"), "old a");
   EXPECT_EQ(tree.read("dest/album (2)/a.txt"), "new a");
+  EXPECT_EQ(fs::read_symlink(tree.path("dest/album (2)/link")), "notes.txt");
+  EXPECT_EQ(tree.read("dest/link (2)"), "new notes");
   EXPECT_EQ(fs::read_symlink(tree.path("dest/link")), "nowhere");
 }
 
