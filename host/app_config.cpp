@@ -90,7 +90,7 @@ const std::array<PluginGrants, 14> kGrants{{
       "set_resizable",
       "start_dragging"}},
     {"dialog", {"open"}},
-    {"quick_save", {"save", "listen", "shortcut"}},
+    {"quick_save", {"save", "listen", "shortcut", "cancel"}},
     {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "quicksave/running_copies.h"
 #include "shell/json_text.h"
 #include "shell/window.h"
 
@@ -36,19 +37,22 @@ std::string kind_name(SavedKind kind) {
   return "image";
 }
 
-// Progress from the copying thread, thinned out and handed to the main loop for the page.
-CopyOptions progress_reporter(const BackgroundSave& run) {
+// Progress from the copying thread, thinned out and handed to the main loop for the page, with
+// the number a Cancel names the copy by.
+CopyOptions progress_reporter(const BackgroundSave& run, const RunningCopy& copy) {
   struct Pace {
     Clock::time_point started = Clock::now();
     Clock::time_point last{};
   };
   auto pace = std::make_shared<Pace>();
   CopyOptions options;
-  options.on_progress = [run, pace](const CopyProgress& progress) {
+  options.cancelled = copy.cancelled.get();
+  options.on_progress = [run, pace, id = copy.id](const CopyProgress& progress) {
     const Clock::time_point now = Clock::now();
     if (now - pace->started < kProgressDelay || now - pace->last < kProgressInterval) return;
     pace->last = now;
-    const std::string detail = "{\"bytesDone\":" + std::to_string(progress.bytes_done) +
+    const std::string detail = "{\"copy\":" + std::to_string(id) +
+                               ",\"bytesDone\":" + std::to_string(progress.bytes_done) +
                                ",\"bytesTotal\":" + std::to_string(progress.bytes_total) + "}";
     run.post_to_main_loop([run, detail] {
       Window* window = run.window ? run.window() : nullptr;
@@ -70,12 +74,17 @@ std::string saved_json(const SavedItem& saved, const std::string& message,
 
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
                         std::function<void(Result<SavedItem>)> done) {
+  // The flag lives as long as the thread that reads it.
+  const RunningCopy copy = running_copies().start();
   run_in_background<SavedItem>(
       run.post_to_main_loop,
-      [run, item = std::move(item), where = std::move(where)] {
-        return save_clipboard_item(item, where, progress_reporter(run));
+      [run, copy, item = std::move(item), where = std::move(where)] {
+        return save_clipboard_item(item, where, progress_reporter(run, copy));
       },
-      std::move(done));
+      [id = copy.id, done = std::move(done)](Result<SavedItem> saved) {
+        running_copies().finish(id);
+        done(std::move(saved));
+      });
 }
 
 }  // namespace kelvarn

@@ -20,7 +20,8 @@ namespace kelvarn {
 
 class Window;
 
-// The page event that tells how far a long copy has come: {bytesDone, bytesTotal}.
+// The page event that tells how far a long copy has come: {copy, bytesDone, bytesTotal}, where
+// copy is the number the quick-save plug-in's cancel takes (running_copies.h).
 inline constexpr std::string_view kCopyProgressEvent = "kelvarn:quick-save-progress";
 
 using PostToMainLoop = std::function<void(std::function<void()>)>;
@@ -49,7 +50,8 @@ void run_in_background(const PostToMainLoop& post, std::function<Result<T>()> wo
   }).detach();
 }
 
-// Saves item on a new thread; done runs on the main loop with the outcome.
+// Saves item on a new thread; done runs on the main loop with the outcome. A copy of files that
+// is cancelled stops between two pieces and answers with SavedItem::cancelled.
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
                         std::function<void(Result<SavedItem>)> done);
 

@@ -17,6 +17,8 @@ std::string join(const std::string& folder, const std::string& name) {
   return path + name;
 }
 
+constexpr std::string_view kCancelled = "cancelled";
+
 class Copier {
  public:
   Copier(const CopyOptions& options, std::uint64_t total) : options_(options) {
@@ -27,6 +29,7 @@ class Copier {
   // gathered in problems, and the entry still counts as copied.
   Result<std::string> copy(const std::string& source, const std::string& folder,
                            const std::string& name, std::vector<std::string>& problems) {
+    if (cancelled()) return make_error(std::string(kCancelled));
     Result<PathEntry> entry = examine_path(source);
     if (!entry) return make_error(entry.error());
     switch (entry->kind) {
@@ -41,9 +44,14 @@ class Copier {
     }
   }
 
- private:
   bool cancelled() const { return options_.cancelled != nullptr && options_.cancelled->load(); }
 
+  // A failure that is only the cancel's doing, which the outcome tells as a whole.
+  bool stopped(const Result<std::string>& copied) const {
+    return !copied && cancelled() && copied.error() == kCancelled;
+  }
+
+ private:
   bool advance(std::uint64_t bytes) {
     progress_.bytes_done += bytes;
     if (options_.on_progress) options_.on_progress(progress_);
@@ -52,10 +60,11 @@ class Copier {
 
   Result<std::string> copy_file(const std::string& source, const std::string& folder,
                                 const std::string& name) {
-    if (cancelled()) return make_error("cancelled");
     Result<NewFile> target =
         copy_to_new_file(source, folder, [this](std::uint64_t bytes) { return advance(bytes); });
     if (!target) return make_error(target.error());
+    // A cancel heard after the last piece still leaves nothing under a name.
+    if (cancelled()) return make_error(std::string(kCancelled));
     return target->publish(name);
   }
 
@@ -76,7 +85,9 @@ class Copier {
     for (const std::string& child : children ? *children : std::vector<std::string>{}) {
       std::vector<std::string> nested;
       Result<std::string> copied = copy(join(source, child), inside, child, nested);
-      if (!copied) problems.push_back(name + "/" + child + ": " + copied.error());
+      if (!copied && !stopped(copied)) {
+        problems.push_back(name + "/" + child + ": " + copied.error());
+      }
       for (const std::string& problem : nested) problems.push_back(name + "/" + problem);
       if (cancelled()) break;
     }
@@ -169,12 +180,13 @@ CopyOutcome copy_into_folder(const std::vector<std::string>& sources, const std:
                                      : make_error(planned.source.error());
     if (copied) {
       outcome.copied.push_back(*copied);
-    } else {
+    } else if (!copier.stopped(copied)) {
       const std::string& name = planned.name.empty() ? sources[i] : planned.name;
       outcome.failures.push_back(name + ": " + copied.error());
     }
     outcome.failures.insert(outcome.failures.end(), problems.begin(), problems.end());
   }
+  outcome.cancelled = copier.cancelled();
   return outcome;
 }
 

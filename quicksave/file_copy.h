@@ -22,6 +22,9 @@ struct CopyOutcome {
   std::vector<std::string> copied;  // the names taken in the folder, one per source copied
   // One text per source that could not be copied (wholly or in part): "name: reason".
   std::vector<std::string> failures;
+  // Stopped by CopyOptions::cancelled: what was not copied by then is not named in failures,
+  // and no part of a file is left.
+  bool cancelled = false;
 };
 
 struct CopyOptions {

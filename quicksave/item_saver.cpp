@@ -50,12 +50,16 @@ Result<SavedItem> save_text(const ClipboardText& text, const SaveDestination& wh
 Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination& where,
                              const CopyOptions& options) {
   CopyOutcome outcome = copy_into_folder(files.paths, where.folder, options);
-  if (outcome.copied.empty()) {
+  if (outcome.copied.empty() && !outcome.cancelled) {
     std::string text = "Nothing could be copied:";
     for (const std::string& failure : outcome.failures) text += "\n" + failure;
     return make_error(text);
   }
-  SavedItem saved{SavedKind::Files, std::move(outcome.copied), std::move(outcome.failures), 0};
+  SavedItem saved{.kind = SavedKind::Files,
+                  .names = std::move(outcome.copied),
+                  .failures = std::move(outcome.failures),
+                  .folders = 0,
+                  .cancelled = outcome.cancelled};
   for (const std::string& name : saved.names) {
     Result<PathEntry> made = examine_path(path_in_folder(where.folder, name));
     if (made && made->kind == PathKind::Folder) ++saved.folders;

@@ -1,5 +1,6 @@
 #include "quicksave/quick_save_plugin.h"
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "quicksave/background_save.h"
 #include "quicksave/held_items.h"
 #include "quicksave/item_saver.h"
+#include "quicksave/running_copies.h"
 #include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
 #include "shell/json_text.h"
@@ -115,6 +117,8 @@ void finish(const StatePtr& state, const SaveRequest& request, Result<SavedItem>
   if (!saved) return fail(state, request.holster, saved.error(), responder);
   const std::string message = saved_message(*saved, request.holster);
   responder.resolve_json(saved_json(*saved, message));
+  // A cancel was the user's own doing, in the panel.
+  if (saved->cancelled || saved->names.empty()) return;
   if (Notifier* notifier = wanted_notifier(*state)) {
     std::string body = request.where.folder;
     if (!saved->failures.empty()) {
@@ -231,6 +235,18 @@ void take_shortcut(const StatePtr& state, const std::string& accelerator) {
   if (!bound) state->shortcut_error = bound.error();
 }
 
+// A copy that has ended meanwhile needs no cancel: that is no failure.
+void cancel_copy(const Invocation& invocation, Responder& responder) {
+  Result<PluginArgs> args = PluginArgs::parse(invocation.command, invocation.args_json);
+  if (!args) return responder.reject(args.error());
+  Result<double> copy = args->number("copy");
+  if (!copy) return responder.reject(copy.error());
+  if (*copy >= 1 && *copy <= 9007199254740992.0 && std::floor(*copy) == *copy) {
+    running_copies().cancel(static_cast<std::uint64_t>(*copy));
+  }
+  responder.resolve_null();
+}
+
 }  // namespace
 
 QuickSavePlugin::QuickSavePlugin(QuickSaveServices services) : state_(std::make_shared<State>()) {
@@ -301,6 +317,7 @@ void QuickSavePlugin::invoke(std::string_view operation, Invocation invocation) 
   }
   if (operation == "listen") return invocation.responder.resolve_json(start_listening(*state_));
   if (operation == "shortcut") return invocation.responder.resolve_json(shortcut_json(*state_));
+  if (operation == "cancel") return cancel_copy(invocation, invocation.responder);
   invocation.responder.reject("quick_save has no operation " + std::string(operation));
 }
 

@@ -10,6 +10,8 @@
 //   listen -> {waiting, watching, watched}: the page hears the shortcut from now on; waiting
 //        counts the presses made before, and watched names the items the watch took before
 //        (oldest first, the newest few), which the page then saves; watching: the watch is on
+//   cancel {copy} -> null: stops the copy of that number (its progress events carry it), with
+//        every way of saving; one that has ended already is left as it is
 //   shortcut -> {accelerator, label, error, heldByDesktop}: heldByDesktop when the desktop holds
 //        it (its portal), which then shows the label it bound and changes it in its own settings
 //
@@ -17,8 +19,8 @@
 // force is always what is kept.
 //
 // Page events: "kelvarn:quick-save-requested" (the shortcut was pressed: null; the watch took a
-// new item: {watched}), "kelvarn:quick-save-progress" {bytesDone, bytesTotal} during copies that
-// take a while, "kelvarn:clipboard-watch" {watching} when the watch is turned on or off, and
+// new item: {watched}), "kelvarn:quick-save-progress" {copy, bytesDone, bytesTotal} during copies
+// that take a while, "kelvarn:clipboard-watch" {watching} when the watch is turned on or off, and
 // "kelvarn:quick-save-shortcut" (null) when the shortcut's answer may have changed.
 
 #include <functional>

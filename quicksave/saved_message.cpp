@@ -23,8 +23,11 @@ std::string saved_message(const SavedItem& saved, const std::string& holster) {
     return "Saved " + (saved.names.empty() ? std::string() : saved.names.front()) + " to " +
            holster;
   }
-  const std::size_t folders = std::min(saved.folders, saved.names.size());
-  return "Copied " + files_and_folders(saved.names.size() - folders, folders) + " to " + holster;
+  const std::size_t count = saved.names.size();
+  if (saved.cancelled && count == 0) return "Copy cancelled";
+  const std::size_t folders = std::min(saved.folders, count);
+  const std::string copied = "Copied " + files_and_folders(count - folders, folders) + " to " + holster;
+  return saved.cancelled ? copied + ", then cancelled" : copied;
 }
 
 }  // namespace kelvarn

@@ -9,7 +9,8 @@
 namespace kelvarn {
 
 // "Saved shot.png to Screens", "Copied 3 files to Screens", "Copied 1 file to Screens",
-// "Copied 4 files and 1 folder to Screens", "Copied 1 folder to Screens".
+// "Copied 4 files and 1 folder to Screens", "Copied 1 folder to Screens"; a cancelled copy:
+// "Copy cancelled", or "Copied 1 file to Screens, then cancelled".
 std::string saved_message(const SavedItem& saved, const std::string& holster);
 
 }  // namespace kelvarn

@@ -5,60 +5,23 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { Clipboard } from './lib/clipboard.mjs';
+import {
+  copy_dialog,
+  copy_dialog_shown,
+  file_uri as uri,
+  press_ctrl_v,
+  seed_shots_holster,
+} from './lib/copied_files.mjs';
 import { read_view, view_when } from './lib/main_view.mjs';
 import { wait_until } from './lib/processes.mjs';
-import { read_app_data, runs_test, write_app_data } from './lib/runs.mjs';
-import { button, click, element, focus_window, press_keys, type_text } from './lib/user_input.mjs';
-import { find_window } from './lib/x11.mjs';
+import { read_app_data, runs_test } from './lib/runs.mjs';
+import { button, press_keys, type_text } from './lib/user_input.mjs';
 
 const NOTE = /^note-\d{4}-\d\d-\d\d-\d{6}$/;
 const SCRATCHPAD = 'my own notes, untouched';
 
-function seed(runs) {
-  const folder = path.join(runs.dirs.root, 'shots');
-  mkdirSync(folder, { recursive: true });
-  write_app_data(runs.dirs, {
-    holsters: [{ id: 'h1', name: 'Shots', path: folder }],
-    activeHolsterId: 'h1',
-    scratchpad: SCRATCHPAD,
-  });
-  return folder;
-}
-
-// The focus outside the fields and the window focused, as after a click on the panel.
-async function press_ctrl_v(app) {
-  await click(await element(app, '.holster-header .section-label'));
-  await view_when(app, (view) => view.focus === 'BODY', 'the focus outside the fields');
-  await focus_window(app.display, await find_window(app.display));
-  await press_keys(app.display, 'ctrl+v');
-}
-
-const COPY_DIALOG = `const card = document.querySelector('[aria-labelledby="copy-files-title"]');
-  return card && {
-    target: card.querySelector('.save-dialog-target').textContent,
-    names: [...card.querySelectorAll('.copy-files-name')].map((el) => el.textContent),
-    sizes: [...card.querySelectorAll('.copy-files-size')].map((el) => el.textContent),
-    total: card.querySelector('.copy-files-total').textContent,
-    focused: document.activeElement?.textContent ?? null,
-  };`;
-
-const copy_dialog = (app) => app.script(COPY_DIALOG);
-
-// Shown, with the focus on Copy (it moves there once the dialog is drawn), and counted.
-async function copy_dialog_shown(app) {
-  return wait_until(
-    async () => {
-      const shown = await copy_dialog(app);
-      return shown?.focused === 'Copy' && !shown.total.endsWith('Counting…') ? shown : null;
-    },
-    { what: 'the copy dialog counted, with the focus on Copy' },
-  );
-}
-
-const uri = (p) => 'file://' + p.split('/').map(encodeURIComponent).join('/');
-
 runs_test('Ctrl+V with copied files asks, then copies them under free names', async (runs, t) => {
-  const folder = seed(runs);
+  const folder = seed_shots_holster(runs, { scratchpad: SCRATCHPAD });
   const source = path.join(runs.dirs.root, 'source');
   mkdirSync(path.join(source, 'album'), { recursive: true });
   writeFileSync(path.join(source, 'report.pdf'), 'x'.repeat(2500));
@@ -111,7 +74,7 @@ runs_test('Ctrl+V with copied files asks, then copies them under free names', as
 
 // The process table never ends: it is listed, never walked, and what can be counted is.
 runs_test("Ctrl+V with the system's tables among copied folders counts only the rest", async (runs, t) => {
-  const folder = seed(runs);
+  const folder = seed_shots_holster(runs, { scratchpad: SCRATCHPAD });
   const source = path.join(runs.dirs.root, 'source');
   mkdirSync(path.join(source, 'album'), { recursive: true });
   writeFileSync(path.join(source, 'album', 'photo.jpg'), 'y'.repeat(1500));
@@ -131,7 +94,7 @@ runs_test("Ctrl+V with the system's tables among copied folders counts only the 
 });
 
 runs_test('Ctrl+V with text opens the note dialog holding that text', async (runs, t) => {
-  const folder = seed(runs);
+  const folder = seed_shots_holster(runs, { scratchpad: SCRATCHPAD });
   const app = await runs.start();
   const clip = new Clipboard(app.display);
   t.after(() => clip.clear());

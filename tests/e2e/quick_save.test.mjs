@@ -150,7 +150,7 @@ home_test('Ctrl+Alt+V saves the clipboard into the active holster from another p
       await press_keys(app.display, 'ctrl+alt+v');
       const seen = await view_when(
         app,
-        (view) => /^Copying\.\.\. \d+%$/.test(view.flash ?? ''),
+        (view) => /^Copying\.\.\. \d+%Cancel$/.test(view.flash ?? ''),
         'the panel to show the copy in progress',
         60000,
       );

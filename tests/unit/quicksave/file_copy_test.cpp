@@ -163,19 +163,30 @@ TEST(CopyIntoFolder, ReportsProgressUpToTheWholeSize) {
   EXPECT_EQ(tree.read("dest/big.bin"), big);
 }
 
-TEST(CopyIntoFolder, ACancelledCopyLeavesNoPartFileBehind) {
+TEST(CopyIntoFolder, ACancelledCopyStopsAtOnceAndLeavesNoPartFileBehind) {
   TempTree tree;
+  tree.put("src/first.txt", "first");
   tree.put("src/big.bin", std::string(20u << 20, 'y'));
+  tree.put("src/album/later.txt", "later");
+  tree.put("src/last.txt", "last");
   fs::create_directory(tree.path("dest"));
   std::atomic<bool> cancelled{false};
   CopyOptions options;
   options.cancelled = &cancelled;
-  options.on_progress = [&](const CopyProgress&) { cancelled = true; };
+  std::uint64_t seen = 0;
+  options.on_progress = [&](const CopyProgress& progress) {
+    seen = progress.bytes_done;
+    if (progress.bytes_done > 5) cancelled = true;  // in the middle of big.bin
+  };
   const CopyOutcome outcome =
-      copy_into_folder({tree.path("src/big.bin")}, tree.path("dest"), options);
-  EXPECT_TRUE(outcome.copied.empty());
-  EXPECT_EQ(outcome.failures, std::vector<std::string>{"big.bin: cancelled"});
-  EXPECT_TRUE(tree.names("dest").empty());
+      copy_into_folder({tree.path("src/first.txt"), tree.path("src/big.bin"),
+                        tree.path("src/album"), tree.path("src/last.txt")},
+                       tree.path("dest"), options);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.copied, std::vector<std::string>{"first.txt"});
+  EXPECT_TRUE(outcome.failures.empty()) << outcome.failures.front();
+  EXPECT_EQ(tree.names("dest"), std::set<std::string>{"first.txt"});
+  EXPECT_LT(seen, 20u << 20);
 }
 
 // The umask of the test, for its time only: the modes a copy gets depend on it.

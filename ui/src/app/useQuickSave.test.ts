@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AppData } from '../state/types';
 import {
   CLIPBOARD_WATCH,
+  QUICK_SAVE_PROGRESS,
   QUICK_SAVE_REQUESTED,
   progressFlash,
   quickSaveFlash,
@@ -236,6 +237,35 @@ describe('useQuickSave', () => {
       '3',
       undefined,
     ]);
+  });
+});
+
+describe('copy progress', () => {
+  it('offers a Cancel that stops that copy, and shows no more of its progress after it', async () => {
+    const invoke = vi.fn((command: string) =>
+      Promise.resolve(command === 'plugin:quick_save|listen' ? { waiting: 0, watching: false } : null),
+    );
+    window.__KELVARN_INTERNALS__ = { invoke };
+    const showFlash = vi.fn();
+    renderHook(() => useQuickSave(true, { current: data('h1') }, showFlash));
+    const progress = (copy: number, bytesDone: number) =>
+      window.dispatchEvent(
+        new CustomEvent(QUICK_SAVE_PROGRESS, { detail: { copy, bytesDone, bytesTotal: 200 } }),
+      );
+    progress(7, 100);
+    expect(showFlash).toHaveBeenCalledTimes(1);
+    const [text, options] = showFlash.mock.calls[0] as [string, { action: { label: string; run(): void } }];
+    expect(text).toBe('Copying... 50%');
+    expect(options.action.label).toBe('Cancel');
+    options.action.run();
+    await waitFor(() =>
+      expect(invoke.mock.calls.filter(([command]) => command === 'plugin:quick_save|cancel')).toEqual([
+        ['plugin:quick_save|cancel', { copy: 7 }],
+      ]),
+    );
+    progress(7, 150);
+    progress(8, 20);
+    expect(showFlash.mock.calls.map(([shown]) => shown)).toEqual(['Copying... 50%', 'Copying... 10%']);
   });
 });
 

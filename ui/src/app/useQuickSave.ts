@@ -1,9 +1,10 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { listenForQuickSave, quickSave } from '../lib/commands';
+import { listenForQuickSave, quickSave, stopCopy } from '../lib/commands';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { AppData } from '../state/types';
+import type { FlashOptions } from './useFlash';
 import { findActiveHolster } from './useSaveFlow';
 
 export const QUICK_SAVE_REQUESTED = 'kelvarn:quick-save-requested';
@@ -14,6 +15,8 @@ export const CLIPBOARD_WATCH = 'kelvarn:clipboard-watch';
 type QuickSaveRequest = { watched?: string } | null;
 
 interface Progress {
+  // The number the host's cancel takes.
+  copy?: number;
   bytesDone: number;
   bytesTotal: number;
 }
@@ -82,19 +85,29 @@ export async function takeWaitingPresses(
 export function useQuickSave(
   isLoaded: boolean,
   latest: MutableRef<AppData>,
-  showFlash: (text: string) => void,
+  showFlash: (text: string, options?: FlashOptions) => void,
 ): boolean {
   const [watching, setWatching] = useState(false);
   useEffect(() => {
     if (!isLoaded) return undefined;
     let live = true;
+    // Progress that was already on its way when Cancel was pressed shows no second Cancel.
+    const cancelled = new Set<number>();
     const onRequest = (event: Event) => {
       const detail = (event as CustomEvent<QuickSaveRequest>).detail;
       void runQuickSave(latest.current, showFlash, detail?.watched);
     };
     const onProgress = (event: Event) => {
       const detail = (event as CustomEvent<Progress | null>).detail;
-      if (detail) showFlash(progressFlash(detail));
+      if (!detail) return;
+      const { copy } = detail;
+      if (copy === undefined) return showFlash(progressFlash(detail));
+      if (cancelled.has(copy)) return;
+      const cancel = () => {
+        cancelled.add(copy);
+        stopCopy(copy).catch((error: unknown) => showFlash(`Error: ${errorText(error)}`));
+      };
+      showFlash(progressFlash(detail), { action: { label: 'Cancel', run: cancel } });
     };
     const onWatch = (event: Event) => {
       const detail = (event as CustomEvent<{ watching: boolean } | null>).detail;

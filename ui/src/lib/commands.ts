@@ -97,6 +97,9 @@ export const quickSave = (
 export const listenForQuickSave = () =>
   invoke<{ waiting: number; watching: boolean; watched?: string[] }>('plugin:quick_save|listen');
 
+// Stops the copy of files the host's progress events number so; one that has ended is left.
+export const stopCopy = (copy: number) => invoke<null>('plugin:quick_save|cancel', { copy });
+
 // The quick-save shortcut as the host holds it: its label, why it is not held (if so), and
 // whether the desktop holds it (then changed in the desktop's settings).
 export const getQuickSaveShortcut = () =>
