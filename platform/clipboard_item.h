@@ -15,6 +15,8 @@ namespace kelvarn {
 // Files copied in a file manager: absolute local paths, in the owner's order.
 struct ClipboardFiles {
   std::vector<std::string> paths;
+  // Cut rather than copied: the files are to be moved, and the clipboard emptied after.
+  bool cut = false;
 };
 
 // Text as UTF-8.

@@ -36,6 +36,10 @@ class ClipboardReader {
   virtual void read_item_to_save(std::function<void(Result<ClipboardItem>)> done) {
     read_item(std::move(done));
   }
+  // The files of a cut have been moved: a clipboard that still offers that very cut is emptied,
+  // as file managers do once a cut is pasted (its list names files that are gone). Main loop
+  // only; readers that cannot empty the clipboard leave it as it is.
+  virtual void release_moved_files(const ClipboardFiles& moved) { (void)moved; }
 };
 
 }  // namespace kelvarn

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,5 +100,14 @@ Result<std::string> create_new_folder(const std::string& folder, std::string_vie
 Result<std::string> create_new_link(const std::string& folder, std::string_view name,
                                     const std::string& target,
                                     const BeforeClaim& before_claim = {});
+
+// Moves the file, folder or link at source into folder under the first free name after `name`
+// (whole for a folder, as create_new_folder names it), in one step of the file system that never
+// replaces anything. nullopt, with nothing done, when that step cannot be taken there (the two
+// are on different file systems): the caller copies instead.
+Result<std::optional<std::string>> move_to_free_name(const std::string& source,
+                                                     const std::string& folder,
+                                                     std::string_view name, bool is_folder,
+                                                     const BeforeClaim& before_claim = {});
 
 }  // namespace kelvarn

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/clipboard_reader.h"
 #include "quicksave/running_copies.h"
 #include "shell/json_text.h"
 #include "shell/window.h"
@@ -76,13 +78,20 @@ void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDesti
                         std::function<void(Result<SavedItem>)> done) {
   // The flag lives as long as the thread that reads it.
   const RunningCopy copy = running_copies().start();
+  const auto* files = std::get_if<ClipboardFiles>(&item);
+  std::optional<ClipboardFiles> cut;
+  if (files != nullptr && files->cut) cut = *files;
   run_in_background<SavedItem>(
       run.post_to_main_loop,
       [run, copy, item = std::move(item), where = std::move(where)] {
         return save_clipboard_item(item, where, progress_reporter(run, copy));
       },
-      [id = copy.id, done = std::move(done)](Result<SavedItem> saved) {
+      [id = copy.id, clipboard = run.clipboard, cut = std::move(cut),
+       done = std::move(done)](Result<SavedItem> saved) {
         running_copies().finish(id);
+        if (cut && clipboard != nullptr && saved && !saved->names.empty()) {
+          clipboard->release_moved_files(*cut);
+        }
         done(std::move(saved));
       });
 }

@@ -18,6 +18,7 @@
 
 namespace kelvarn {
 
+class ClipboardReader;
 class Window;
 
 // The page event that tells how far a long copy has come: {copy, bytesDone, bytesTotal}, where
@@ -30,6 +31,8 @@ struct BackgroundSave {
   PostToMainLoop post_to_main_loop;
   // Asked on the main loop each time progress is to be shown; null: nobody to tell.
   std::function<Window*()> window;
+  // Emptied once files cut there have been moved; null: left as it is.
+  ClipboardReader* clipboard = nullptr;
 };
 
 // Runs work on a new thread and done on the main loop with its outcome; an exception thrown by
@@ -51,7 +54,8 @@ void run_in_background(const PostToMainLoop& post, std::function<Result<T>()> wo
 }
 
 // Saves item on a new thread; done runs on the main loop with the outcome. A copy of files that
-// is cancelled stops between two pieces and answers with SavedItem::cancelled.
+// is cancelled stops between two pieces and answers with SavedItem::cancelled. Files that were
+// cut are moved, and the clipboard is emptied after.
 void save_in_background(const BackgroundSave& run, ClipboardItem item, SaveDestination where,
                         std::function<void(Result<SavedItem>)> done);
 

@@ -25,7 +25,7 @@ std::string files_json(const ClipboardFiles& files, std::uint64_t id) {
                       ",\"isFolder\":" + json_bool(folder) + "}");
   }
   return "{\"kind\":\"files\",\"id\":" + std::to_string(id) + ",\"files\":" + json_array(entries) +
-         "}";
+         ",\"cut\":" + json_bool(files.cut) + "}";
 }
 
 std::string counts_json(const std::vector<SourceCount>& counts) {

@@ -8,6 +8,7 @@
 #include "platform/free_file.h"
 #include "platform/path_probe.h"
 #include "platform/path_rules.h"
+#include "quicksave/file_move.h"
 
 namespace kelvarn {
 namespace {
@@ -49,9 +50,10 @@ Result<SavedItem> save_text(const ClipboardText& text, const SaveDestination& wh
 
 Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination& where,
                              const CopyOptions& options) {
-  CopyOutcome outcome = copy_into_folder(files.paths, where.folder, options);
+  CopyOutcome outcome = files.cut ? move_into_folder(files.paths, where.folder, options)
+                                  : copy_into_folder(files.paths, where.folder, options);
   if (outcome.copied.empty() && !outcome.cancelled) {
-    std::string text = "Nothing could be copied:";
+    std::string text = files.cut ? "Nothing could be moved:" : "Nothing could be copied:";
     for (const std::string& failure : outcome.failures) text += "\n" + failure;
     return make_error(text);
   }
@@ -59,7 +61,8 @@ Result<SavedItem> save_files(const ClipboardFiles& files, const SaveDestination&
                   .names = std::move(outcome.copied),
                   .failures = std::move(outcome.failures),
                   .folders = 0,
-                  .cancelled = outcome.cancelled};
+                  .cancelled = outcome.cancelled,
+                  .moved = files.cut};
   for (const std::string& name : saved.names) {
     Result<PathEntry> made = examine_path(path_in_folder(where.folder, name));
     if (made && made->kind == PathKind::Folder) ++saved.folders;

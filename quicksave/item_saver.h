@@ -30,11 +30,12 @@ struct SavedItem {
   std::vector<std::string> failures;  // files only: what could not be copied, "name: reason"
   std::size_t folders = 0;            // files only: how many of the names are folders
   bool cancelled = false;             // files only: the copy was stopped; names may be empty
+  bool moved = false;                 // files only: they were cut, and moved rather than copied
 };
 
 // A missing folder, or one that is not a folder, is refused before anything is written. Files
 // that all fail to copy are an error naming them; some failing is a success with failures; a
-// cancelled copy is a success with what was copied before.
+// cancelled copy is a success with what was copied before. Files that were cut are moved.
 Result<SavedItem> save_clipboard_item(const ClipboardItem& item, const SaveDestination& where,
                                       const CopyOptions& copy_options = {});
 

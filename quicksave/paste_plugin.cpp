@@ -107,7 +107,7 @@ void answer_image(const StatePtr& state, ClipboardImage image, Responder& respon
 void answer_read(const StatePtr& state, Result<ClipboardItem> item, Responder responder) {
   if (!item) return answer_failed_read(item.error(), responder);
   if (auto* files = std::get_if<ClipboardFiles>(&*item)) {
-    const std::uint64_t id = state->held.hold(ClipboardFiles{files->paths});
+    const std::uint64_t id = state->held.hold(ClipboardFiles{*files});
     return responder.resolve_json(files_json(*files, id));
   }
   if (auto* text = std::get_if<ClipboardText>(&*item)) {
@@ -145,7 +145,8 @@ void save(const StatePtr& state, const PluginArgs& args, Responder responder) {
   const std::string holster = request->holster;
   const std::string folder = request->where.folder;
   save_in_background(
-      BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }},
+      BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; },
+                     state->services.clipboard},
       std::move(*item), std::move(request->where),
       [state, holster, folder, responder](Result<SavedItem> saved) mutable {
         if (!saved) return responder.reject(saved.error());

@@ -4,7 +4,7 @@
 // holster, and dragging a saved file out again.
 //
 //   read -> null | {kind: "image", id, png} | {kind: "text", text}
-//           | {kind: "files", id, files: [{name, isFolder}]}
+//           | {kind: "files", id, files: [{name, isFolder}], cut}
 //        the clipboard's one item; copied files and the image are held here under id until saved
 //        or forgotten, the image at the latest until the next read
 //   count {id} -> {files: [{bytes, complete}], totalBytes, complete}: what the held files hold,
@@ -16,6 +16,7 @@
 //        -> {kind, names, failures, message, file?}: the held item into the folder, under free
 //        names; file numbers the one file saved (not a folder), for drag_file (the names are for
 //        showing: one that is not UTF-8 comes with U+FFFD in it)
+//        files that were cut are moved, and the clipboard is emptied after
 //   forget {id} -> null
 //   drag_file {path} | {saved} -> null: starts dragging the file out of the window (by its
 //        path, or by the number a save answered with), with the button the page was just pressed

@@ -93,7 +93,8 @@ std::string shortcut_json(const QuickSavePlugin::State& state) {
 }
 
 BackgroundSave background(const StatePtr& state) {
-  return BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; }};
+  return BackgroundSave{state->services.post_to_main_loop, [state] { return state->window; },
+                        state->services.clipboard};
 }
 
 // The desktop is told only where it can be and the user wants it.
@@ -162,6 +163,8 @@ void save(const StatePtr& state, QuickSaveRequest request, Responder responder) 
 // A new item the watch takes is held here and the page asked to save it; the page answers with
 // the active holster, as for the shortcut.
 void offer_watched(const StatePtr& state, ClipboardItem item) {
+  // A cut waits for its paste in the file manager: the watch takes a copy and moves nothing.
+  if (auto* files = std::get_if<ClipboardFiles>(&item)) files->cut = false;
   if (!state->watch.take(item)) return;
   const std::uint64_t id = state->watched_items.hold(std::move(item));
   if (id > kMaxWatchedItems) state->watched_items.forget(id - kMaxWatchedItems);

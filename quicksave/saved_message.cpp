@@ -24,9 +24,10 @@ std::string saved_message(const SavedItem& saved, const std::string& holster) {
            holster;
   }
   const std::size_t count = saved.names.size();
-  if (saved.cancelled && count == 0) return "Copy cancelled";
+  if (saved.cancelled && count == 0) return saved.moved ? "Move cancelled" : "Copy cancelled";
   const std::size_t folders = std::min(saved.folders, count);
-  const std::string copied = "Copied " + files_and_folders(count - folders, folders) + " to " + holster;
+  const std::string copied = (saved.moved ? "Moved " : "Copied ") +
+                             files_and_folders(count - folders, folders) + " to " + holster;
   return saved.cancelled ? copied + ", then cancelled" : copied;
 }
 

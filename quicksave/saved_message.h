@@ -10,7 +10,8 @@ namespace kelvarn {
 
 // "Saved shot.png to Screens", "Copied 3 files to Screens", "Copied 1 file to Screens",
 // "Copied 4 files and 1 folder to Screens", "Copied 1 folder to Screens"; a cancelled copy:
-// "Copy cancelled", or "Copied 1 file to Screens, then cancelled".
+// "Copy cancelled", or "Copied 1 file to Screens, then cancelled". Files that were cut:
+// "Moved 2 files to Screens", "Move cancelled".
 std::string saved_message(const SavedItem& saved, const std::string& holster);
 
 }  // namespace kelvarn

@@ -79,7 +79,8 @@ Result<ClipboardFiles> parse_copied_files(std::span<const std::uint8_t> bytes) {
   for_each_line(as_text(bytes), [&](std::string_view line) {
     if (first) {
       first = false;
-      known_action = line == "copy" || line == "cut";
+      files.cut = line == "cut";
+      known_action = line == "copy" || files.cut;
       return;
     }
     if (known_action) add_file_uri(line, files);

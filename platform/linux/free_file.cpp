@@ -159,4 +159,27 @@ Result<std::string> create_new_link(const std::string& folder, std::string_view 
                          });
 }
 
+Result<std::optional<std::string>> move_to_free_name(const std::string& source,
+                                                     const std::string& folder,
+                                                     std::string_view name, bool is_folder,
+                                                     const BeforeClaim& before_claim) {
+  bool elsewhere = false;
+  const NameParts parts = is_folder ? NameParts{std::string(name), {}} : split_file_name(name);
+  Result<std::string> moved =
+      first_free_name(parts, before_claim, [&](const std::string& candidate, bool& taken) {
+        const std::string target = join(folder, candidate);
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+            0) {
+          return Result<std::string>(candidate);
+        }
+        taken = errno == EEXIST;
+        // Another file system, or one that cannot rename without replacing: copied instead.
+        elsewhere = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+        return Result<std::string>(make_error(os_error_text(errno)));
+      });
+  if (elsewhere) return std::optional<std::string>();
+  if (!moved) return make_error(moved.error());
+  return std::optional<std::string>(std::move(moved).value());
+}
+
 }  // namespace kelvarn

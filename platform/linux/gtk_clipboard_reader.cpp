@@ -219,3 +219,19 @@ void GtkClipboardReader::read_any_item(std::function<void(Result<ClipboardItem>)
 }
 
 }  // namespace kelvarn
+
+namespace kelvarn {
+
+// Another program's clipboard is emptied by taking it and letting it go: it then has no owner.
+void GtkClipboardReader::release_moved_files(const ClipboardFiles& moved) {
+  read_item([paths = moved.paths](Result<ClipboardItem> item) {
+    const auto* files = item ? std::get_if<ClipboardFiles>(&*item) : nullptr;
+    // Something copied since the cut is left alone.
+    if (files == nullptr || !files->cut || files->paths != paths) return;
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, "", 0);
+    gtk_clipboard_clear(clipboard);
+  });
+}
+
+}  // namespace kelvarn

@@ -19,6 +19,7 @@ class GtkClipboardReader final : public ClipboardReader {
   void read_image(std::function<void(Result<ClipboardImage>)> done) override;
   void read_item(std::function<void(Result<ClipboardItem>)> done) override;
   void read_item_to_save(std::function<void(Result<ClipboardItem>)> done) override;
+  void release_moved_files(const ClipboardFiles& moved) override;
 
  private:
   void read_any_item(std::function<void(Result<ClipboardItem>)> done, PixelNeed pixels);

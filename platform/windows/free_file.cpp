@@ -171,9 +171,11 @@ Result<void> NewFile::append(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::string> NewFile::claim(const std::string& candidate, bool& taken) {
-  // A move needs the file closed; the content is complete by the first claim.
+  // A move needs the file closed; the content is complete by the first claim, and on the disk
+  // before it has a name.
   if (fd_ >= 0) {
     if (Result<void> shown = unhide(handle_of(fd_)); !shown) return make_error(shown.error());
+    if (!FlushFileBuffers(handle_of(fd_))) return last_error();
     if (_close(std::exchange(fd_, -1)) != 0) return make_error(os_error_text(ERROR_WRITE_FAULT));
   }
   Result<std::wstring> from = wide_path(hidden_path_);
@@ -219,6 +221,29 @@ Result<std::string> create_new_link(const std::string& folder, std::string_view 
         }
         return made;
       });
+}
+
+Result<std::optional<std::string>> move_to_free_name(const std::string& source,
+                                                     const std::string& folder,
+                                                     std::string_view name, bool is_folder,
+                                                     const BeforeClaim& before_claim) {
+  Result<std::wstring> from = wide_path(source);
+  if (!from) return make_error(from.error());
+  // Without MOVEFILE_COPY_ALLOWED the system refuses another volume instead of copying.
+  bool other_volume = false;
+  Result<std::string> moved =
+      first_free_name(is_folder ? NameParts{std::string(name), {}} : split_file_name(name),
+                      before_claim, [&](const std::string& candidate, bool& taken) {
+                        return make_under(folder, candidate, taken, [&](const std::wstring& to) {
+                          if (MoveFileExW(from->c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+                            return true;
+                          other_volume = GetLastError() == ERROR_NOT_SAME_DEVICE;
+                          return false;
+                        });
+                      });
+  if (other_volume) return std::optional<std::string>();
+  if (!moved) return make_error(moved.error());
+  return std::optional<std::string>(std::move(moved).value());
 }
 
 }  // namespace kelvarn

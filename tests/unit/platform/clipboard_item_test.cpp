@@ -153,6 +153,9 @@ TEST(ParseCopiedFiles, NeedsCopyOrCutFirst) {
             (std::vector<std::string>{"/a", "/b#c"}));
   EXPECT_EQ(paths_of(parse_copied_files(bytes_of("cut\r\nfile:///x\r\n"))),
             (std::vector<std::string>{"/x"}));
+  EXPECT_TRUE(parse_copied_files(bytes_of("cut\nfile:///x")).value().cut);
+  EXPECT_FALSE(parse_copied_files(bytes_of("copy\nfile:///x")).value().cut);
+  EXPECT_FALSE(parse_uri_list(bytes_of("file:///x")).value().cut);
   for (const std::string& bad :
        std::vector<std::string>{"file:///a\nfile:///b", "move\nfile:///a", ""}) {
     const auto files = parse_copied_files(bytes_of(bad));

@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -219,6 +221,36 @@ TEST_F(GtkClipboardReaderTest, AnOwnerThatDoesNotAnswerCountsAsNoImage) {
   owner.resume();
   spin_for(std::chrono::milliseconds(500));
   EXPECT_EQ(outcome.calls, 1);
+}
+
+// Whether any program owns the clipboard, asked from outside as ClipboardOwner asks.
+bool clipboard_owned() {
+  return std::system("xclip -o -selection clipboard -t TARGETS >/dev/null 2>&1") == 0;
+}
+
+TEST_F(GtkClipboardReaderTest, MovedFilesEmptyTheClipboardOnlyWhileItHoldsThatVeryCut) {
+  const ClipboardFiles moved{{"/tmp/a.txt", "/tmp/b.txt"}, true};
+  const auto bound = std::chrono::milliseconds(500);
+  GtkClipboardReader reader(bound);
+  const auto owner_of = [](TempFile& file, const std::string& list) {
+    file.write(std::vector<std::uint8_t>(list.begin(), list.end()));
+    return std::make_unique<ClipboardOwner>("x-special/gnome-copied-files", file.path);
+  };
+  TempFile file;
+  // The same files copied since, and another cut: left alone. Past the bound, the reader's look
+  // at the clipboard has ended one way or the other.
+  for (const std::string list :
+       {"copy\nfile:///tmp/a.txt\nfile:///tmp/b.txt\n", "cut\nfile:///tmp/a.txt\n"}) {
+    const auto owner = owner_of(file, list);
+    reader.release_moved_files(moved);
+    spin_for(bound * 2);
+    EXPECT_TRUE(clipboard_owned()) << list;
+  }
+  const auto owner = owner_of(file, "cut\nfile:///tmp/a.txt\nfile:///tmp/b.txt\n");
+  ASSERT_TRUE(clipboard_owned());
+  reader.release_moved_files(moved);
+  spin_for(bound * 2);
+  EXPECT_FALSE(clipboard_owned());
 }
 
 }  // namespace

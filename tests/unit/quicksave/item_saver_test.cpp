@@ -169,5 +169,41 @@ TEST(SaveClipboardItem, CopiedFilesSayHowManyOfThemAreFolders) {
   EXPECT_EQ(saved_message(*saved, "Desk"), "Copied 2 files and 2 folders to Desk");
 }
 
+TEST(SavedMessage, SaysFilesThatWereCutAreMovedAndACancelStoppedThem) {
+  struct Case {
+    SavedItem saved;
+    const char* message;
+  };
+  const auto files = [](std::vector<std::string> names, bool cancelled, bool moved) {
+    return SavedItem{.kind = SavedKind::Files,
+                     .names = std::move(names),
+                     .failures = {},
+                     .cancelled = cancelled,
+                     .moved = moved};
+  };
+  const Case cases[] = {
+      {files({"a", "b"}, false, true), "Moved 2 files to Desk"},
+      {files({"a"}, false, true), "Moved 1 file to Desk"},
+      {files({}, true, false), "Copy cancelled"},
+      {files({}, true, true), "Move cancelled"},
+      {files({"a"}, true, false), "Copied 1 file to Desk, then cancelled"},
+      {files({"a", "b"}, true, true), "Moved 2 files to Desk, then cancelled"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(saved_message(c.saved, "Desk"), c.message);
+}
+
+TEST(SaveClipboardItem, MovesFilesThatWereCut) {
+  TempTree tree;
+  tree.put("src/a.txt", "a");
+  tree.put("dest/.keep", "");
+  const Result<SavedItem> saved =
+      save_clipboard_item(ClipboardFiles{{tree.path("src/a.txt")}, true}, into(tree));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_TRUE(saved->moved);
+  EXPECT_EQ(saved->names, std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(tree.read("dest/a.txt"), "a");
+  EXPECT_FALSE(std::filesystem::exists(tree.path("src/a.txt")));
+}
+
 }  // namespace
 }  // namespace kelvarn

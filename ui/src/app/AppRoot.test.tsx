@@ -533,6 +533,24 @@ describe('paste key with files and text', () => {
     expect(host.calls('plugin:paste|save')).toEqual([]);
   });
 
+  it('asks to move files that were cut, and moves them on Move', async () => {
+    await pasteFiles({
+      'plugin:paste|read': () => ({ ...COPIED, cut: true }),
+      'plugin:paste|save': () => ({
+        kind: 'files',
+        names: ['a.txt', 'pics'],
+        failures: [],
+        message: 'Moved 2 files to Shots',
+      }),
+    });
+    expect(screen.queryByRole('dialog', { name: 'Move files' })).not.toBeNull();
+    expect(screen.queryByText('Copy')).toBeNull();
+    fireEvent.click(screen.getByText('Move'));
+    await settle();
+    expect(host.calls('plugin:paste|save')).toMatchObject([{ id: 7 }]);
+    expect(flash()?.textContent).toBe('Moved 2 files to Shots');
+  });
+
   it('shows a failed copy as an error', async () => {
     await pasteFiles({ 'plugin:paste|save': () => Promise.reject('Nothing could be copied:\na.txt: gone') });
     fireEvent.click(screen.getByText('Copy'));

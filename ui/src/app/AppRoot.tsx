@@ -192,6 +192,7 @@ export function AppRoot() {
           files={copies.files.files}
           counted={copies.counted}
           holsterName={activeHolster?.name ?? null}
+          cut={copies.files.cut === true}
           onCopy={copies.confirmCopy}
           onCancel={copies.cancelCopy}
         />

@@ -128,11 +128,12 @@ export interface FilesCount {
 }
 
 // The clipboard's one item as Ctrl+V in the panel takes it. Copied files and the image stay with
-// the host under `id` until they are saved or forgotten (the image at most until the next read).
+// the host under `id` until they are saved or forgotten (the image at most until the next read);
+// files that were cut are moved when saved.
 export type PastedItem =
   | { kind: 'image'; id: number; png: string }
   | { kind: 'text'; text: string }
-  | { kind: 'files'; id: number; files: PastedFile[] };
+  | { kind: 'files'; id: number; files: PastedFile[]; cut?: boolean };
 
 export const readPastedItem = () => invoke<PastedItem | null>('plugin:paste|read');
 

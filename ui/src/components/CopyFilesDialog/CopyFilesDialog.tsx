@@ -11,6 +11,8 @@ export interface CopyFilesDialogProps {
   // The sizes, once counted; null while the host counts.
   counted: FilesCount | null;
   holsterName: string | null;
+  // Cut in the file manager: the files are moved, not copied.
+  cut?: boolean;
   onCopy(): void;
   onCancel(): void;
 }
@@ -42,15 +44,18 @@ export function totalText(files: PastedFile[], counted: FilesCount | null): stri
   return `${countText(files)} · ${total}`;
 }
 
-// Asks before copying files pasted with Ctrl+V: what they are, how many, how large together.
+// Asks before copying files pasted with Ctrl+V (moving them, when they were cut): what they are,
+// how many, how large together.
 // Modal like the save dialog: the focus stays inside and Escape anywhere in it cancels.
 export function CopyFilesDialog({
   files,
   counted,
   holsterName,
+  cut = false,
   onCopy,
   onCancel,
 }: CopyFilesDialogProps) {
+  const verb = cut ? 'Move' : 'Copy';
   const cardRef = useRef<HTMLDivElement>(null);
   const copyRef = useRef<HTMLButtonElement>(null);
 
@@ -72,14 +77,14 @@ export function CopyFilesDialog({
   return (
     <ModalDialog
       titleId="copy-files-title"
-      title="Copy files"
+      title={`${verb} files`}
       target={holsterName}
       cardRef={cardRef}
       refocus={() => copyRef.current?.focus()}
       onKeyDown={onKeyDown}
     >
         <div class="save-dialog-body">
-          <ul class="copy-files-list" aria-label="Files to copy">
+          <ul class="copy-files-list" aria-label={`Files to ${verb.toLowerCase()}`}>
             {shown.map((file, index) => (
               <li key={index} class="copy-files-entry text-xxs">
                 <span class="copy-files-icon" aria-hidden="true">
@@ -109,7 +114,7 @@ export function CopyFilesDialog({
             class="save-dialog-save transition-fast"
             onClick={onCopy}
           >
-            Copy
+            {verb}
           </button>
         </div>
     </ModalDialog>
