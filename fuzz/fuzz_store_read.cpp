@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/utf8.h"
 #include "shell/plugins/store/store_json_reader.h"
 #include "shell/plugins/store/store_json_writer.h"
-#include "common/utf8.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ std::string local_only_content_rules() {
   // The content blocker's patterns have no alternation: one exception per prefix.
   std::string rules = R"([{"trigger":{"url-filter":".*"},"action":{"type":"block"}})";
   for (const std::string& prefix : {"^" + origin() + "/", std::string("^data:"),
-                                   std::string("^blob:"), std::string("^about:")}) {
+                                    std::string("^blob:"), std::string("^about:")}) {
     rules += R"(,{"trigger":{"url-filter":")" + prefix +
              R"("},"action":{"type":"ignore-previous-rules"}})";
   }

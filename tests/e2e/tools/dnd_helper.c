@@ -15,61 +15,72 @@
 
 #define MAX_OFFERS 4
 
-static gchar *offered_bytes[MAX_OFFERS];
+static gchar* offered_bytes[MAX_OFFERS];
 static gsize offered_length[MAX_OFFERS];
 
-static void on_data_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData *selection,
+static void on_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelectionData* selection,
                         guint info, guint time, gpointer data) {
-  (void)widget; (void)context; (void)time; (void)data;
+  (void)widget;
+  (void)context;
+  (void)time;
+  (void)data;
   printf("asked %u\n", info);
   fflush(stdout);
   gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
-                         (const guchar *)offered_bytes[info], (gint)offered_length[info]);
+                         (const guchar*)offered_bytes[info], (gint)offered_length[info]);
 }
 
-static void on_drag_end(GtkWidget *widget, GdkDragContext *context, gpointer data) {
-  (void)widget; (void)context; (void)data;
+static void on_drag_end(GtkWidget* widget, GdkDragContext* context, gpointer data) {
+  (void)widget;
+  (void)context;
+  (void)data;
   printf("drag-end\n");
   fflush(stdout);
 }
 
-static void on_data_received(GtkWidget *widget, GdkDragContext *context, gint x, gint y,
-                             GtkSelectionData *selection, guint info, guint time, gpointer data) {
-  (void)widget; (void)x; (void)y; (void)info; (void)data;
-  gchar **uris = gtk_selection_data_get_uris(selection);
-  for (gchar **uri = uris; uri && *uri; ++uri) printf("uri %s\n", *uri);
+static void on_data_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                             GtkSelectionData* selection, guint info, guint time, gpointer data) {
+  (void)widget;
+  (void)x;
+  (void)y;
+  (void)info;
+  (void)data;
+  gchar** uris = gtk_selection_data_get_uris(selection);
+  for (gchar** uri = uris; uri && *uri; ++uri) printf("uri %s\n", *uri);
   printf("dropped\n");
   fflush(stdout);
   g_strfreev(uris);
   gtk_drag_finish(context, uris != NULL, FALSE, time);
 }
 
-static void on_map(GtkWidget *widget, GdkEvent *event, gpointer data) {
-  (void)widget; (void)event; (void)data;
+static void on_map(GtkWidget* widget, GdkEvent* event, gpointer data) {
+  (void)widget;
+  (void)event;
+  (void)data;
   printf("ready\n");
   fflush(stdout);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   const int offers = (argc - 2) / 2;
-  const gboolean source = argc >= 4 && argc % 2 == 0 && offers <= MAX_OFFERS &&
-                          strcmp(argv[1], "source") == 0;
+  const gboolean source =
+      argc >= 4 && argc % 2 == 0 && offers <= MAX_OFFERS && strcmp(argv[1], "source") == 0;
   if (!source && !(argc == 2 && strcmp(argv[1], "target") == 0)) {
     fprintf(stderr, "usage: dnd_helper source TARGET FILE [TARGET FILE]... | dnd_helper target\n");
     return 2;
   }
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), source ? "dnd-source" : "dnd-target");
   gtk_window_set_default_size(GTK_WINDOW(window), 240, 160);
   gtk_window_move(GTK_WINDOW(window), 100, 100);
-  GtkWidget *area = gtk_event_box_new();
+  GtkWidget* area = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(area), gtk_label_new(source ? "drag me" : "drop here"));
   gtk_container_add(GTK_CONTAINER(window), area);
   if (source) {
     GtkTargetEntry entries[MAX_OFFERS];
     for (int i = 0; i < offers; ++i) {
-      GError *error = NULL;
+      GError* error = NULL;
       if (!g_file_get_contents(argv[3 + 2 * i], &offered_bytes[i], &offered_length[i], &error)) {
         fprintf(stderr, "%s\n", error->message);
         return 1;

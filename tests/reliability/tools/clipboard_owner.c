@@ -13,11 +13,11 @@
 
 enum mode { SILENT, LYING, MUTE_DATA, INCR_STALL, INCR_FLOOD };
 
-static Display *dpy;
+static Display* dpy;
 static Atom clipboard, targets, incr, png, bmp;
 
-static enum mode parse_mode(const char *name) {
-  static const char *names[] = {"silent", "lying", "mute-data", "incr-stall", "incr-flood"};
+static enum mode parse_mode(const char* name) {
+  static const char* names[] = {"silent", "lying", "mute-data", "incr-stall", "incr-flood"};
   for (int i = 0; i < 5; ++i) {
     if (strcmp(name, names[i]) == 0) return (enum mode)i;
   }
@@ -25,7 +25,7 @@ static enum mode parse_mode(const char *name) {
   exit(2);
 }
 
-static void notify(const XSelectionRequestEvent *request, Atom property) {
+static void notify(const XSelectionRequestEvent* request, Atom property) {
   XEvent reply;
   memset(&reply, 0, sizeof reply);
   reply.xselection.type = SelectionNotify;
@@ -52,13 +52,13 @@ static void send_chunk(void) {
   XFlush(dpy);
 }
 
-static void answer(enum mode mode, const XSelectionRequestEvent *request) {
+static void answer(enum mode mode, const XSelectionRequestEvent* request) {
   const Atom property = request->property != None ? request->property : request->target;
   if (mode == SILENT) return;
   if (request->target == targets) {
     const Atom offered[] = {targets, png, bmp};
     XChangeProperty(dpy, request->requestor, property, XA_ATOM, 32, PropModeReplace,
-                    (const unsigned char *)offered, 3);
+                    (const unsigned char*)offered, 3);
     notify(request, property);
     return;
   }
@@ -76,7 +76,7 @@ static void answer(enum mode mode, const XSelectionRequestEvent *request) {
     case INCR_FLOOD: {
       const long size = 1L << 30; /* announced; never reached */
       XChangeProperty(dpy, request->requestor, property, incr, 32, PropModeReplace,
-                      (const unsigned char *)&size, 1);
+                      (const unsigned char*)&size, 1);
       if (mode == INCR_FLOOD) {
         /* The requestor deletes the property to ask for each chunk. */
         XSelectInput(dpy, request->requestor, PropertyChangeMask);
@@ -93,13 +93,13 @@ static void answer(enum mode mode, const XSelectionRequestEvent *request) {
 }
 
 /* A requestor that went away mid-transfer is its own business: carry on with the next one. */
-static int ignore_error(Display *display, XErrorEvent *error) {
+static int ignore_error(Display* display, XErrorEvent* error) {
   (void)display;
   (void)error;
   return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: %s silent|lying|mute-data|incr-stall|incr-flood\n", argv[0]);
     return 2;
@@ -116,8 +116,7 @@ int main(int argc, char **argv) {
   incr = XInternAtom(dpy, "INCR", False);
   png = XInternAtom(dpy, "image/png", False);
   bmp = XInternAtom(dpy, "image/bmp", False);
-  const Window window =
-      XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  const Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(dpy, clipboard, window, CurrentTime);
   if (XGetSelectionOwner(dpy, clipboard) != window) {
     fprintf(stderr, "cannot own the clipboard\n");
