@@ -113,6 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const std::string& bytes) {
                                return "{\n  \"appData\": \"" + bytes + "\"\n}";
                              }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

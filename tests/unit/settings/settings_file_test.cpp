@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   nested_settings(kelvarn::store::kMaxJsonDepth)},
                       DamagedCase{"NestedFarTooDeep", nested_settings(100000)},
                       DamagedCase{"TooLarge", "{\"pad\": \"" + std::string(2 << 20, 'a') + "\"}"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamagedCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace

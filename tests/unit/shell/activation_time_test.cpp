@@ -33,6 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"signed", "kelvarn_TIME-5", std::nullopt},
                       Case{"text_after", "kelvarn_TIME123abc", std::nullopt},
                       Case{"marker_then_text", "a_TIME12_TIMEx", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"two highs", R"("\ud800\ud801\udc00")", kReplacement + "\xF0\x90\x90\x80"},
         NameCase{"in a plug-in name", R"("plugin:app|version\udfff")",
                  "plugin:app|version" + kReplacement}),
-    [](const auto& info) {
-      std::string label = info.param.label;
+    [](const auto& param_info) {
+      std::string label = param_info.param.label;
       for (char& c : label) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"LeftOfTheWindow", -1, 450, ResizeEdge::None},
                       EdgeCase{"RightOfTheWindow", 280, 450, ResizeEdge::None},
                       EdgeCase{"BelowTheWindow", 140, 900, ResizeEdge::None}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EdgeCase>& param_info) { return param_info.param.name; });
 
 TEST(ResizeEdgeAtTinyWindow, LeavesOutBandsThatWouldMeet) {
   EXPECT_EQ(kelvarn::resize_edge_at(3, 50, 6, 100), ResizeEdge::None);

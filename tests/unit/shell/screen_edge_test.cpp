@@ -99,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
         StrutCase{"OnNoMonitor", {5000, 0}, {280, 1080}, {kFullHd}, std::nullopt},
         StrutCase{"NoMonitors", {0, 0}, {280, 1080}, {}, std::nullopt},
         StrutCase{"EmptyWindow", {1640, 0}, {0, 1080}, {kFullHd}, std::nullopt}),
-    [](const ::testing::TestParamInfo<StrutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StrutCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

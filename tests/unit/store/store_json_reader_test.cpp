@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"invalid_utf8_in_a_string", "{\"a\":\"x\xFFy\",\"b\":2}",
                                "{\"a\":\"x\xEF\xBF\xBDy\",\"b\":2}", true},
                       FileCase{"nul_byte", std::string("{\"a\":1}\0", 8), "{}", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StoreFileTest, AMissingFileIsAnEmptyStoreWithNothingToKeep) {
   const auto content = read_store_file(folder_ / "absent.json");

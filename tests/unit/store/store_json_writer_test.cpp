@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "18446744073709551615"},
         NumberCase{"nan", Json(std::nan("")), "null"},
         NumberCase{"infinity", Json(std::numeric_limits<double>::infinity()), "null"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct StringCase {
   const char* name;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "b\xEF\xBF\xBD\""},
                       StringCase{"surrogate_bytes_replaced", "\xED\xA0\x80",
                                  "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Long texts are scanned many bytes at a time: every special byte must be found wherever it falls
 // against those blocks, including sequences that straddle them.

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "autoSave must be a boolean or a number"},
         Refusal{"auto_save_negative", "load", R"({"path":"x.json","options":{"autoSave":-5}})",
                 "autoSave must be a delay from 0 to 86400000 milliseconds"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(StorePluginTest, RefusesAValueNestedTooDeep) {
   const std::string rid = load();

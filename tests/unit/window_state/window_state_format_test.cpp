@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " \t\r\n{ \"x\" : 1 ,\n\"y\":2,\t\"width\" :3 , \"height\":4 }\r\n",
                  {1, 2, 3, 4}},
         Accepted{"array_white_space", "\n[ -1 ,-2,\t3.5 , 4e0 ]  ", {-1, -2, 3.5, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct Refused {
   const char* name;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"single_quotes", "{'x':1,'y':2,'width':3,'height':4}"},
         Refused{"too_deep_extra", "{\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"n\":" +
                                       std::string(100000, '[') + std::string(100000, ']') + "}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct Written {
   const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Written{"not_finite",
                               {kNaN, kInf, -kInf, 5},
                               R"({"x":null,"y":null,"width":null,"height":5.0})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WindowStateFormat, ReadsBackWhatItWrites) {
   for (const WindowState state :
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"low_on_the_right", {2000, 1000, 280, 900}, true},
                       Placement{"zero_size_inside", {500, 500, 0, 0}, true},
                       Placement{"zero_size_outside", {-5, -5, 0, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WindowStateFormat, NothingLiesOnNoMonitors) {
   EXPECT_FALSE(lies_on_a_monitor({0, 0, 280, 900}, {}));

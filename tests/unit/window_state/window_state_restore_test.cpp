@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultPlacement,
                                            DefaultCase{"left_of_the_primary",
                                                        {"c", {-2400, -200}, {2400, 1600}, 1.25},
                                                        {"position -280 -160", "size 280 1280"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(WindowStateTest, AppliesAUsableFilePositionFirst) {
   write_state(R"({"x":2000.5,"y":10,"width":300,"height":800})");

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, OsErrorText,
                                          OsErrorCase{5, " (os error 5)"},
                                          OsErrorCase{183, " (os error 183)"},
                                          OsErrorCase{0x3FFFFFFF, " (os error 1073741823)"}),
-                         [](const testing::TestParamInfo<OsErrorCase>& info) {
-                           return "code_" + std::to_string(info.param.code);
+                         [](const testing::TestParamInfo<OsErrorCase>& param_info) {
+                           return "code_" + std::to_string(param_info.param.code);
                          });
 
 }  // namespace
