@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test layer: unit tests (ctest), interface tests (vitest), the
-# end-to-end suite under Xvfb, the short fuzz run and the Windows tests under Wine. Every layer
-# runs even if an earlier one fails; the exit status is non-zero if any failed, and the last line
-# sums up the tests.
+# Sets up, builds and runs every test layer: the format and type checks, unit tests (ctest),
+# interface tests (vitest), the end-to-end suite under Xvfb, the short fuzz run, the Windows tests
+# under Wine, and the checks of the warning flags and the CMake presets. Every layer runs even if
+# an earlier one fails; the exit status is non-zero if any failed, and the last line sums up the
+# tests.
 #   KELVARN_TEST_DISPLAY=:N   run the end-to-end suite on that display instead of a private Xvfb
 #   KELVARN_TEST_RELIABILITY=0  leave out the reliability suite's short mode (about ten minutes)
 #   KELVARN_TEST_LONG=1       add the long layers: the Debian package installed into a clean
@@ -45,8 +46,10 @@ count_tests() {
     windows)
       strip_colours "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' | tail -1
       ;;
-    package)
-      strip_colours "$log" | awk '/^package: ok$/ {print 1, 0} /^package: FAILED/ {print 0, 1}' | tail -1
+    # The checks count as one test each; their last line says "<layer>: ok" or "<layer>: FAILED".
+    package | format | types | warnings | presets)
+      strip_colours "$log" | awk -v ok="$layer: ok" -v failed="$layer: FAILED" \
+        '$0 == ok {print 1, 0} index($0, failed) == 1 {print 0, 1}' | tail -1
       ;;
     e2e | reliability)
       strip_colours "$log" | awk '/^# pass /{p = $3} /^# fail /{f = $3; seen = 1} END {if (seen) print p, f}'
@@ -80,6 +83,10 @@ if [[ -z "$e2e_display" ]]; then
   if start_xvfb "$work"; then e2e_display=$XVFB_DISPLAY; fi
 fi
 
+# The checks of style and build settings come first: they take seconds.
+run_layer format bash scripts/check-format.sh
+run_layer types bash scripts/check-types.sh
+
 run_layer unit env ${e2e_display:+DISPLAY="$e2e_display"} ctest --test-dir build --output-on-failure --timeout 600
 run_layer ui npm run --silent test:ui
 
@@ -100,6 +107,13 @@ fi
 
 # The Windows platform layer, cross-built with mingw-w64 and run under Wine with its own Xvfb.
 run_layer windows timeout 1500 bash scripts/test-windows.sh
+
+# The warning flags of both builds, and the CMake presets (the Windows one over the libraries the
+# Windows layer built).
+warning_builds=(build)
+if [[ -e build-win/compile_commands.json ]]; then warning_builds+=(build-win); fi
+run_layer warnings node scripts/check-warnings.mjs "${warning_builds[@]}"
+run_layer presets bash scripts/check-presets.sh
 
 if [[ ${KELVARN_TEST_LONG:-0} != 0 ]]; then
   run_layer package timeout 3600 bash scripts/test-package.sh
