@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
-#include "fake_window.h"
 #include "platform/file_manager.h"
 #include "test_support.h"
+#include "tests/shared/fake_window.h"
 
 namespace kelvarn {
 namespace {

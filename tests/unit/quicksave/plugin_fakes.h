@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/shared/fake_window.h"
 #include "tests/shared/plugin_call.h"
-#include "tests/unit/commands/fake_window.h"
 #include "tests/unit/commands/test_support.h"
 
 namespace kelvarn::testing {

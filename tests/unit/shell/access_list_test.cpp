@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "call_recorder.h"
-#include "fake_window.h"
 #include "host/app_config.h"
 #include "shell/access_list.h"
 #include "shell/bridge_router.h"
+#include "tests/shared/fake_window.h"
 
 namespace kelvarn {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "call_recorder.h"
-#include "fake_window.h"
+#include "tests/shared/fake_window.h"
 
 namespace kelvarn {
 namespace {

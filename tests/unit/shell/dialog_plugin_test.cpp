@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "call_recorder.h"
-#include "fake_window.h"
+#include "tests/shared/fake_window.h"
 
 namespace kelvarn {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "call_recorder.h"
-#include "fake_window.h"
+#include "tests/shared/fake_window.h"
 
 namespace kelvarn {
 namespace {
@@ -33,16 +33,15 @@ TEST_F(WindowPluginTest, OperationsReachTheWindow) {
     const char* args;
     const char* logged;
   };
-  for (const Case& c :
-       {Case{"set_position", R"({"x":12.5,"y":-40})", "move 12.500000 -40.000000"},
-        Case{"set_size", R"({"width":300,"height":800})", "size 300.000000 800.000000"},
-        Case{"set_resizable", R"({"value":false})", "fixed"}, Case{"minimize", "{}", "minimize"},
-        Case{"close", "{}", "close"}}) {
-    window.log.clear();
+  for (const Case& c : {Case{"set_position", R"({"x":12.5,"y":-40})", "position 12.5 -40"},
+                        Case{"set_size", R"({"width":300,"height":800})", "size 300 800"},
+                        Case{"set_resizable", R"({"value":false})", "fixed"},
+                        Case{"minimize", "{}", "minimize"}, Case{"close", "{}", "close"}}) {
+    window.calls.clear();
     const Reply reply = call(c.operation, c.args);
     EXPECT_TRUE(reply.ok) << c.operation << ": " << reply.body;
     EXPECT_EQ(reply.body, "null");
-    EXPECT_EQ(window.log, std::vector<std::string>{c.logged}) << c.operation;
+    EXPECT_EQ(window.calls, std::vector<std::string>{c.logged}) << c.operation;
   }
 }
 
@@ -69,12 +68,20 @@ TEST_F(WindowPluginTest, BadArgumentsChangeNothing) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.body, c.error);
   }
-  EXPECT_TRUE(window.log.empty());
+  EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(WindowPluginTest, QueriesAnswerJson) {
-  window.current = Monitor{"HDMI \"1\"", {-1920, 0}, {3840, 2160}, 2.0};
-  window.monitors = {*window.current, Monitor{"DP-2", {0, 0}, {1920, 1080}, 1.0}};
+  const Monitor hdmi{"HDMI \"1\"", {-1920, 0}, {3840, 2160}, 2.0};
+  window.outer_position_result = PhysicalPosition{-20, 40};
+  window.outer_size_result = PhysicalSize{560, 1800};
+  window.scale_factor_result = 2.0;
+  window.current_monitor_result = std::optional<Monitor>(hdmi);
+  window.primary_monitor_result = make_error("no display");
+  window.available_monitors_result =
+      std::vector<Monitor>{hdmi, Monitor{"DP-2", {0, 0}, {1920, 1080}, 1.0}};
+  window.start_dragging_result = make_error("No mouse button is pressed");
+  window.title_text = "Kelvarn \"panel\"";
   struct Case {
     const char* operation;
     bool ok;
@@ -106,7 +113,7 @@ TEST_F(WindowPluginTest, QueriesAnswerJson) {
 }
 
 TEST_F(WindowPluginTest, CurrentMonitorMayBeNone) {
-  window.current.reset();
+  window.current_monitor_result = std::optional<Monitor>();
   EXPECT_EQ(call("current_monitor").body, "null");
 }
 

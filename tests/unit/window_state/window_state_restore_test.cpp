@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/window_state.h"
+#include "tests/shared/fake_window.h"
 #include "tests/unit/atomic_file/temp_folder.h"
-#include "tests/unit/window_state/fake_window.h"
 
 namespace fs = std::filesystem;
 
