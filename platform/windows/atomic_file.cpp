@@ -17,15 +17,12 @@
 #include "common/stale_temporaries.h"
 #include "common/temporary_name.h"
 #include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 
 namespace kelvarn {
 namespace {
 
 constexpr int kNameAttempts = 16;
-
-Error last_error() {
-  return Error{os_error_text(static_cast<int>(GetLastError()))};
-}
 
 std::filesystem::path fresh_temporary(const std::filesystem::path& target) {
   static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";

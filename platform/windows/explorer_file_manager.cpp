@@ -4,17 +4,13 @@
 
 #include <vector>
 
-#include "platform/os_error.h"
 #include "platform/windows/command_line.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
 namespace {
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
 
 // The program is named by its full path in the Windows folder, so that no explorer.exe placed in
 // the current folder or on the search path is started instead.

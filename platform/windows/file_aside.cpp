@@ -2,16 +2,12 @@
 
 #include <windows.h>
 
-#include "platform/os_error.h"
 #include "platform/trash.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
 namespace {
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
 
 // What Replace does where there is no Recycle Bin. A link to a folder is removed as a folder
 // entry; a read-only file is deleted as on Linux, where the file's own mode does not protect it.

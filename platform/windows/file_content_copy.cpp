@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
@@ -17,10 +17,6 @@ namespace kelvarn {
 namespace {
 
 constexpr DWORD kPiece = DWORD{1} << 20;
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
 
 // Reads and writes of times only; a folder is opened as itself.
 UniqueHandle open_for_times(const std::wstring& path, DWORD access) {

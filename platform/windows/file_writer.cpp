@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
@@ -13,10 +13,6 @@ namespace {
 
 // WriteFile takes a 32-bit count.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
 
 Result<void> write_all(HANDLE file, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {

@@ -15,6 +15,8 @@
 #include <utility>
 
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
@@ -22,17 +24,6 @@ namespace {
 
 // WriteFile takes a 32-bit count.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
-
-std::string join(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path.push_back('\\');
-  path.append(name);
-  return path;
-}
 
 // What the system answers when a name is in use, by a file or a folder alike.
 bool name_in_use(DWORD code) {
@@ -57,7 +48,7 @@ Result<void> unhide(HANDLE file) {
 template <class Make>
 Result<std::string> make_under(const std::string& folder, const std::string& candidate, bool& taken,
                                Make make) {
-  Result<std::wstring> path = wide_path(join(folder, candidate));
+  Result<std::wstring> path = wide_path(path_in_folder(folder, candidate));
   if (!path) return make_error(path.error());
   if (make(*path)) return candidate;
   const DWORD code = GetLastError();
@@ -107,7 +98,7 @@ ULONGLONG file_time_of(const FILETIME& time) {
 
 int remove_stale_part_files(const std::string& folder,
                             std::chrono::system_clock::time_point stale_before) {
-  Result<std::wstring> pattern = wide_path(join(folder, ".kelvarn-part-*"));
+  Result<std::wstring> pattern = wide_path(path_in_folder(folder, ".kelvarn-part-*"));
   if (!pattern) return 0;
   const ULONGLONG before = file_time_of(stale_before);
   WIN32_FIND_DATAW found;
@@ -121,7 +112,7 @@ int remove_stale_part_files(const std::string& folder,
     if (!is_part_file_name(name) || (found.dwFileAttributes & kNotAFile) != 0) continue;
     if (file_time_of(found.ftLastWriteTime) >= before) continue;
     // A part file a save still writes is open to nobody else, so it cannot be deleted here.
-    if (Result<std::wstring> path = wide_path(join(folder, name));
+    if (Result<std::wstring> path = wide_path(path_in_folder(folder, name));
         path && DeleteFileW(path->c_str())) {
       ++removed;
     }
@@ -136,7 +127,7 @@ Result<NewFile> NewFile::start(const std::string& folder, unsigned) {
   // Part files a save left when the program ended in the middle of it go on the next start here.
   remove_stale_part_files_once(folder);
   for (int tries = 0; tries < 100; ++tries) {
-    std::string hidden = join(folder, part_file_name());
+    std::string hidden = path_in_folder(folder, part_file_name());
     Result<std::wstring> path = wide_path(hidden);
     if (!path) return make_error(path.error());
     // Not shared: nobody reads or takes a half-written file.
@@ -216,7 +207,7 @@ Result<std::string> create_new_link(const std::string& folder, std::string_view 
             make_under(folder, candidate, taken, [&](const std::wstring& to) {
               return CreateSymbolicLinkW(to.c_str(), wide_target->c_str(), flags) != 0;
             });
-        if (made && !is_link(join(folder, candidate))) {
+        if (made && !is_link(path_in_folder(folder, candidate))) {
           return Result<std::string>(make_error("Links cannot be made in this folder"));
         }
         return made;

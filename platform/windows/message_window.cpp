@@ -1,6 +1,6 @@
 #include "platform/windows/message_window.h"
 
-#include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 
 namespace kelvarn {
 
@@ -15,7 +15,7 @@ Result<std::unique_ptr<MessageWindow>> MessageWindow::create(const wchar_t* clas
   std::unique_ptr<MessageWindow> made(new MessageWindow(std::move(handler)));
   made->window_ = CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   window_class.hInstance, made.get());
-  if (!made->window_) return make_error(os_error_text(static_cast<int>(GetLastError())));
+  if (!made->window_) return last_error();
   return made;
 }
 

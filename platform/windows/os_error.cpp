@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/windows/last_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
@@ -35,6 +36,10 @@ std::string os_error_text(int code) {
   text += std::to_string(code);
   text += ')';
   return text;
+}
+
+Error last_error() {
+  return make_error(os_error_text(static_cast<int>(GetLastError())));
 }
 
 }  // namespace kelvarn

@@ -3,15 +3,12 @@
 #include <windows.h>
 
 #include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
 namespace {
-
-Error last_error() {
-  return make_error(os_error_text(static_cast<int>(GetLastError())));
-}
 
 PathKind kind_of(DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return PathKind::Link;

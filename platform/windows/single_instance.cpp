@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/wide_text.h"
 
@@ -105,10 +105,10 @@ Result<InstanceClaim> claim_single_instance(const std::string& app_id, const std
   const std::wstring mutex_name = L"Local\\" + *id + L".panel";
   const std::wstring class_name = *id + L".panel";
   UniqueHandle mutex(CreateMutexW(nullptr, FALSE, mutex_name.c_str()));
-  if (!mutex) return make_error(os_error_text(static_cast<int>(GetLastError())));
+  if (!mutex) return last_error();
   if (GetLastError() != ERROR_ALREADY_EXISTS) {
     auto primary = std::make_unique<WindowsPrimaryInstance>(std::move(mutex), class_name);
-    if (!primary->reachable()) return make_error(os_error_text(static_cast<int>(GetLastError())));
+    if (!primary->reachable()) return last_error();
     return InstanceClaim{std::move(primary), false};
   }
   if (const Result<void> asked = activate_running(class_name); !asked) return Error{asked.error()};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/windows/last_error.h"
 #include "platform/windows/wide_text.h"
 
 namespace kelvarn {
@@ -19,11 +20,11 @@ Result<std::wstring> full_path(const std::string& path) {
   Result<std::wstring> wide = wide_path(path);
   if (!wide) return make_error(wide.error());
   const DWORD length = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
-  if (length == 0) return make_error(os_error_text(static_cast<int>(GetLastError())));
+  if (length == 0) return last_error();
   std::wstring full(length, L'\0');
   const DWORD written = GetFullPathNameW(wide->c_str(), length, full.data(), nullptr);
   if (written == 0 || written >= length) {
-    return make_error(os_error_text(static_cast<int>(GetLastError())));
+    return last_error();
   }
   full.resize(written);
   return full;
