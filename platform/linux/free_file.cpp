@@ -11,18 +11,12 @@
 #include <utility>
 
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
 
 namespace kelvarn {
 namespace {
 
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-std::string join(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path.push_back('/');
-  path.append(name);
-  return path;
-}
 
 int open_retrying(const char* path, int flags, unsigned mode) {
   int fd;
@@ -64,7 +58,7 @@ Result<NewFile> NewFile::start(const std::string& folder, unsigned mode) {
   // first, by a later start in the same folder).
   remove_stale_part_files_once(folder);
   for (int tries = 0; tries < 100; ++tries) {
-    std::string hidden = join(folder, part_file_name());
+    std::string hidden = path_in_folder(folder, part_file_name());
     file.fd_ = open_retrying(hidden.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (file.fd_ >= 0) {
       file.hidden_path_ = std::move(hidden);
@@ -115,7 +109,7 @@ Result<void> NewFile::append(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::string> NewFile::claim(const std::string& candidate, bool& taken) {
-  const std::string target = join(folder_, candidate);
+  const std::string target = path_in_folder(folder_, candidate);
   int outcome;
   if (hidden_path_.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -140,7 +134,7 @@ Result<std::string> create_new_folder(const std::string& folder, std::string_vie
   // Folders keep dots in their names whole: "v1.2" becomes "v1.2 (2)".
   return first_free_name(NameParts{std::string(name), {}}, before_claim,
                          [&](const std::string& candidate, bool& taken) -> Result<std::string> {
-                           if (::mkdir(join(folder, candidate).c_str(), mode) == 0)
+                           if (::mkdir(path_in_folder(folder, candidate).c_str(), mode) == 0)
                              return candidate;
                            taken = errno == EEXIST;
                            return make_error(os_error_text(errno));
@@ -149,14 +143,15 @@ Result<std::string> create_new_folder(const std::string& folder, std::string_vie
 
 Result<std::string> create_new_link(const std::string& folder, std::string_view name,
                                     const std::string& target, const BeforeClaim& before_claim) {
-  return first_free_name(NameParts{std::string(name), {}}, before_claim,
-                         [&](const std::string& candidate, bool& taken) -> Result<std::string> {
-                           if (::symlink(target.c_str(), join(folder, candidate).c_str()) == 0) {
-                             return candidate;
-                           }
-                           taken = errno == EEXIST;
-                           return make_error(os_error_text(errno));
-                         });
+  return first_free_name(
+      NameParts{std::string(name), {}}, before_claim,
+      [&](const std::string& candidate, bool& taken) -> Result<std::string> {
+        if (::symlink(target.c_str(), path_in_folder(folder, candidate).c_str()) == 0) {
+          return candidate;
+        }
+        taken = errno == EEXIST;
+        return make_error(os_error_text(errno));
+      });
 }
 
 Result<std::optional<std::string>> move_to_free_name(const std::string& source,
@@ -167,7 +162,7 @@ Result<std::optional<std::string>> move_to_free_name(const std::string& source,
   const NameParts parts = is_folder ? NameParts{std::string(name), {}} : split_file_name(name);
   Result<std::string> moved =
       first_free_name(parts, before_claim, [&](const std::string& candidate, bool& taken) {
-        const std::string target = join(folder, candidate);
+        const std::string target = path_in_folder(folder, candidate);
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
             0) {
           return Result<std::string>(candidate);
