@@ -11,6 +11,7 @@
 #include "shell/gtk/gdk_monitors.h"
 #include "shell/gtk/page_close_wait.h"
 #include "shell/json_text.h"
+#include "shell/page_restarts.h"
 
 namespace kelvarn::gtk {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr auto kPageCloseBound = std::chrono::seconds(5);
 // The largest window side X11 can express; stands for "no upper bound".
 constexpr int kUnboundedSide = 32767;
-constexpr int kMaxPageRestarts = 3;
 
 int to_pixels(double logical) {
   return static_cast<int>(std::lround(logical));

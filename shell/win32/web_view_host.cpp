@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/windows/wide_text.h"
+#include "shell/page_restarts.h"
 #include "shell/web_message_bridge.h"
 #include "shell/web_origin.h"
 #include "shell/win32/message_loop.h"
@@ -23,9 +24,6 @@ std::wstring wide(std::string_view text) {
   auto converted = utf8_to_wide(text);
   return converted ? std::move(converted).value() : std::wstring();
 }
-
-// A page whose process keeps ending is left blank rather than loaded again forever.
-constexpr int kMaxPageRestarts = 3;
 
 }  // namespace
 
