@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared helpers for the command tests: a temporary folder and a reply recorder.
+// Shared helpers for the command tests: file bytes, a reply recorder, and the temporary folder of
+// tests/shared/.
 
 #include <filesystem>
 #include <fstream>
@@ -9,39 +10,10 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "shell/invocation.h"
+#include "tests/shared/temp_folder.h"
 
 namespace kelvarn::testing {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvarn-cmd-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::string read_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -19,40 +19,28 @@
 
 #include "platform/free_name.h"
 #include "tests/shared/free_name_collisions.h"
+#include "tests/shared/temp_folder.h"
 
 namespace kelvarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
+class Folder : public testing::TempFolder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kelvarn-free-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+  Folder() : TempFolder("kelvarn-free") {}
 
   void put(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
+    std::ofstream(path() / name, std::ios::binary) << content;
   }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string read(const std::string& name) const { return testing::read_file(path() / name); }
   std::set<std::string> names() const {
     std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(path_)) {
+    for (const auto& entry : fs::directory_iterator(path())) {
       found.insert(entry.path().filename().string());
     }
     return found;
   }
-
- private:
-  fs::path path_;
 };
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {

@@ -21,6 +21,7 @@
 #include "platform/os_error.h"
 #include "platform/path_probe.h"
 #include "platform/path_rules.h"
+#include "tests/shared/temp_folder.h"
 #include "tests/unit/atomic_file/file_size_limit.h"
 
 namespace kelvarn {
@@ -28,22 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
+// Paths here are strings, as the platform's functions take them.
+class TempFolder : public testing::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kelvarn-plat-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempFolder() : testing::TempFolder("kelvarn-plat") {}
+  std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 std::string read_bytes(const std::string& file) {

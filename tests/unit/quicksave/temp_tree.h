@@ -2,31 +2,18 @@
 
 // A throw-away folder with small helpers to lay out and read back files.
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "tests/shared/temp_folder.h"
+
 namespace kelvarn::testing {
 
 class TempTree {
  public:
-  TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvarn-qs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-  }
-  ~TempTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
   std::string path(const std::string& relative = {}) const {
     return relative.empty() ? root_.string() : (root_ / relative).string();
   }
@@ -47,7 +34,8 @@ class TempTree {
   }
 
  private:
-  std::filesystem::path root_;
+  TempFolder folder_{"kelvarn-qs"};
+  const std::filesystem::path& root_ = folder_.path();
 };
 
 }  // namespace kelvarn::testing

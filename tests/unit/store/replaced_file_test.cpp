@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "shell/plugins/store/store.h"
+#include "tests/shared/temp_folder.h"
 
 namespace fs = std::filesystem;
 using kelvarn::ReplacedFile;
@@ -22,11 +23,7 @@ namespace {
 
 class ReplacedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "replaced-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
+  void SetUp() override { folder_ = kelvarn::testing::make_temp_folder("replaced-file"); }
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path write(const std::string& name, const std::string& text) {
