@@ -18,7 +18,7 @@ import { caught_up_pixels, changed_share, window_pixels } from './lib/screen.mjs
 const SHOT_FILE = path.join(REPO_ROOT, 'tests', 'e2e', 'fixtures', 'shot-64x48.png');
 const SCREENSHOT_NAME = /^screenshot-\d{4}-\d\d-\d\d-\d{6}$/;
 const NOTE_NAME = /^note-\d{4}-\d\d-\d\d-\d{6}$/;
-const MISSING_FOLDER_ERROR = 'Error: Write failed: No such file or directory (os error 2)';
+const MISSING_FOLDER_ERROR = 'Write failed: No such file or directory (os error 2)';
 // Typed for real, so white space at both ends and empty lines must all arrive and be saved.
 const NOTE = '  Call Ana at 10\n  ids: 42 / 43  \n\nend  \n';
 
@@ -67,6 +67,30 @@ async function save_note_as(app, window_id, name) {
   await focus_window(app.display, window_id);
   await answer_dialog(app, name);
   return view;
+}
+
+const PROBLEM = `return document.querySelector('.save-dialog-problem')?.textContent ?? null;`;
+
+// Saves the scratchpad into a holster whose folder is gone: the dialog says so as it comes up,
+// and again under the name when Save is pressed, and stays with the typed name until cancelled.
+async function refused_note_save(app, window_id, name, folder) {
+  await click(await element(app, '.scratchpad-save'));
+  await view_when(app, (v) => v.dialog?.focused, 'the note dialog with the focus in its name field');
+  const gone = `The folder ${path.basename(folder)} no longer exists`;
+  await wait_until(async () => (await app.script(PROBLEM)) === gone, { timeout_ms: 10000, what: `"${gone}" as the dialog comes up` });
+  await focus_window(app.display, window_id);
+  await type_text(app.display, name);
+  await press_keys(app.display, 'Return');
+  let said = null;
+  await wait_until(async () => (said = await app.script(PROBLEM)) !== gone && said !== null, {
+    timeout_ms: 10000,
+    what: 'the reason the save failed',
+  });
+  assert.equal(said, `${gone}. ${MISSING_FOLDER_ERROR}`);
+  const view = await read_view(app);
+  assert.equal(view.dialog?.name, name, 'the dialog stays with the typed name');
+  await press_keys(app.display, 'Escape');
+  await view_when(app, (v) => v.dialog === null, 'the dialog to close on Escape');
 }
 
 app_test('a user links a folder, pastes a screenshot, saves a note and meets a missing folder', async (app, t) => {
@@ -144,11 +168,9 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
       assert.equal(readFileSync(path.join(projects, 'report.txt'), 'utf8'), NOTE);
     });
 
-    await t.test('saving into a folder deleted behind the program shows the error', async () => {
+    await t.test('saving into a folder deleted behind the program says so and keeps the note', async () => {
       rmSync(projects, { recursive: true });
-      const flashes = await record_flashes(app);
-      await save_note_as(app, window_id, 'lost');
-      assert.equal(await flashes.next('the error flash'), MISSING_FOLDER_ERROR);
+      await refused_note_save(app, window_id, 'lost', projects);
       assert.deepEqual(readdirSync(work).sort(), ['Inbox', 'Projects moved'], 'the folder is not created again');
     });
 
@@ -198,9 +220,7 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
       assert.equal(view.holsters[0].active, false, 'a missing row is not shown as active');
       assert.equal(view.hint, null, 'no paste hint');
       assert.equal(view.save_button.label, '→ Projects', 'it is still the active holster');
-      const flashes = await record_flashes(app);
-      await save_note_as(app, window_id, 'still tried');
-      assert.equal(await flashes.next('the error flash'), MISSING_FOLDER_ERROR);
+      await refused_note_save(app, window_id, 'still tried', moved);
       assert.deepEqual(readdirSync(work), ['Inbox']);
     });
   } finally {
