@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,13 +56,16 @@ std::string app_data_args(const std::string& rid) {
          "\"fontSize\":13}}";
 }
 
+// The store answers from a thread of its own.
 kelvarn::Reply call(kelvarn::StorePlugin& plugin, const std::string& operation, std::string args) {
-  kelvarn::Reply reply{false, "no reply"};
+  auto answer = std::make_shared<std::promise<kelvarn::Reply>>();
+  std::future<kelvarn::Reply> reply = answer->get_future();
   kelvarn::Invocation invocation;
   invocation.args_json = std::move(args);
-  invocation.responder = kelvarn::Responder([&reply](kelvarn::Reply r) { reply = std::move(r); });
+  invocation.responder =
+      kelvarn::Responder([answer](kelvarn::Reply r) { answer->set_value(std::move(r)); });
   plugin.invoke(operation, std::move(invocation));
-  return reply;
+  return reply.get();
 }
 
 bool write_all(int fd, const std::string& bytes) {

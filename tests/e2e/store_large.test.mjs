@@ -30,3 +30,34 @@ home_test('a store of a million and a half values loads, the panel answers, and 
   assert.equal(saved.extra.length, VALUES);
   assert.deepEqual(saved.extra.at(-1), { n: VALUES - 1 });
 });
+
+// Parsing the argument of a change to a big store, and writing the store out, take seconds: on
+// the host's main loop they held every other call back until they were done. The page's calls
+// start in this order; the window's answer comes first while the store is still at work.
+const STORE_THEN_WINDOW = `
+  const [operation, values] = arguments;
+  const { invoke } = window.__KELVARN_INTERNALS__;
+  const rid = await invoke('plugin:store|load', { path: 'kelvarn.json' });
+  const value = { extra: Array.from({ length: values }, (_, n) => ({ n })) };
+  if (operation === 'save') await invoke('plugin:store|set', { rid, key: 'probe', value });
+  const answered = [];
+  const store_call = invoke('plugin:store|' + operation, operation === 'set' ? { rid, key: 'probe', value } : { rid });
+  const window_call = invoke('plugin:window|inner_size', {});
+  await Promise.all([
+    store_call.then(() => answered.push(operation)),
+    window_call.then(() => answered.push('window')),
+  ]);
+  return answered;`;
+
+for (const operation of ['set', 'save']) {
+  home_test(`a window call is answered while the store's ${operation} of a big state goes on`, async (home) => {
+    const app = await home.start();
+    await view_when(app, (view) => view.loaded, 'the main view');
+    const answered = await app.script(`return (async () => {${STORE_THEN_WINDOW}})(...arguments)`, operation, VALUES);
+    assert.deepEqual(answered, ['window', operation]);
+    if (operation === 'save') {
+      const saved = JSON.parse(readFileSync(store_path(home.dirs), 'utf8'));
+      assert.equal(saved.probe.extra.length, VALUES);
+    }
+  });
+}

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "platform/app_data.h"
-#include "shell/delayed_call.h"
 #include "shell/plugins/store/store.h"
 #include "shell/plugins/store/store_args.h"
 #include "shell/plugins/store/store_json_writer.h"
+#include "shell/plugins/store/task_thread.h"
 
 namespace kelvarn {
 
@@ -19,11 +19,9 @@ using store::write_json;
 struct StorePlugin::OpenStore {
   std::unique_ptr<store::Store> store;
   std::optional<unsigned> auto_save_ms;
-  std::unique_ptr<DelayedCall> auto_save;  // made with the first change that needs it
+  store::TaskThread* thread = nullptr;  // where the automatic save waits
 
-  void cancel_auto_save() {
-    if (auto_save) auto_save->cancel();
-  }
+  void cancel_auto_save() { thread->cancel_later(this); }
 
   // Schedules the automatic save, if the store has one.
   void changed();
@@ -135,11 +133,11 @@ Result<std::string> save_now(StorePlugin::OpenStore& open, const Json&) {
 void StorePlugin::OpenStore::changed() {
   if (!auto_save_ms) return;
   // Each change postpones the save, so a burst of changes is written once.
-  if (!auto_save) auto_save = make_delayed_call();
-  auto_save->start(std::chrono::milliseconds(*auto_save_ms), [this] { auto_save_now(*this); });
+  thread->post_later(this, std::chrono::milliseconds(*auto_save_ms),
+                     [this] { auto_save_now(*this); });
 }
 
-StorePlugin::StorePlugin() {
+StorePlugin::StorePlugin() : thread_(std::make_unique<store::TaskThread>()) {
   auto folder = app_data_dir();
   if (folder) {
     folder_ = std::move(*folder);
@@ -148,13 +146,22 @@ StorePlugin::StorePlugin() {
   }
 }
 
-StorePlugin::StorePlugin(std::filesystem::path folder) : folder_(std::move(folder)) {}
+StorePlugin::StorePlugin(std::filesystem::path folder)
+    : folder_(std::move(folder)), thread_(std::make_unique<store::TaskThread>()) {}
 
 StorePlugin::~StorePlugin() {
-  for (auto& [rid, open] : stores_) open->cancel_auto_save();
+  // Pending automatic saves are dropped; the calls already made are answered.
+  thread_->finish();
 }
 
 void StorePlugin::invoke(std::string_view operation, Invocation invocation) {
+  // The argument text of a "set" holds the page's whole state: parsed here, a big store held the
+  // main loop for seconds at each change.
+  thread_->post([this, operation = std::string(operation),
+                 invocation = std::move(invocation)]() mutable { answer(operation, invocation); });
+}
+
+void StorePlugin::answer(std::string_view operation, Invocation& invocation) {
   Result<std::string> reply = make_error("");
   try {
     reply = handle(operation, invocation.args_json);
@@ -169,8 +176,9 @@ void StorePlugin::invoke(std::string_view operation, Invocation invocation) {
 }
 
 void StorePlugin::on_exit() {
+  // What the page asked for last is in memory once the thread has run every call.
+  thread_->finish();
   for (auto& [rid, open] : stores_) {
-    open->cancel_auto_save();
     try {
       (void)open->store->save();
     } catch (const std::exception&) {
@@ -218,6 +226,7 @@ Result<std::string> StorePlugin::load(const Json& args) {
   auto open = std::make_unique<OpenStore>();
   open->store = std::make_unique<store::Store>(*folder_ / *path, std::move(options->defaults));
   open->auto_save_ms = options->auto_save_ms;
+  open->thread = thread_.get();
   const std::uint32_t rid = next_rid_++;
   stores_.emplace(rid, std::move(open));
   rid_by_path_.emplace(*path, rid);

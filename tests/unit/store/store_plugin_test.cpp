@@ -1,14 +1,17 @@
 #include "shell/plugins/store/store_plugin.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/plugins/store/daily_copies.h"
@@ -30,14 +33,25 @@ using kelvarn::testing::read_file;
 
 const kelvarn::testing::TempDataHome data_home;
 
-Reply call(StorePlugin& plugin, const std::string& operation, const std::string& args) {
-  Reply reply{false, "<no reply>"};
+// The answer, given on the store's thread, arrives here.
+std::future<Reply> call_later(StorePlugin& plugin, const std::string& operation,
+                              const std::string& args) {
+  auto answer = std::make_shared<std::promise<Reply>>();
+  std::future<Reply> reply = answer->get_future();
   Invocation invocation;
   invocation.command = "plugin:store|" + operation;
   invocation.args_json = args;
-  invocation.responder = Responder([&reply](Reply answer) { reply = std::move(answer); });
+  invocation.responder = Responder([answer](Reply given) { answer->set_value(std::move(given)); });
   plugin.invoke(operation, std::move(invocation));
   return reply;
+}
+
+Reply call(StorePlugin& plugin, const std::string& operation, const std::string& args) {
+  std::future<Reply> reply = call_later(plugin, operation, args);
+  if (reply.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    return Reply{false, "<no reply>"};
+  }
+  return reply.get();
 }
 
 class StorePluginTest : public ::testing::Test {
@@ -391,23 +405,71 @@ TEST_F(StorePluginTest, OnExitWritesEveryOpenStoreAndIgnoresFailures) {
   EXPECT_EQ(read_file(folder_ / "three.json"), "{\n  \"k\": 3\n}");
 }
 
-// Runs what the main loop has ready, a bounded number of times, until the file appears.
-bool pump_until_exists(const fs::path& file) {
-  for (int i = 0; i < 10000 && !fs::exists(file); ++i) g_main_context_iteration(nullptr, FALSE);
+// Parsing and writing a big store take seconds: done where the call came in, they held the
+// panel's main loop that long at each change.
+TEST_F(StorePluginTest, AnswersFromAThreadOfItsOwn) {
+  const std::string rid = load();
+  std::promise<std::thread::id> answered_on;
+  Invocation invocation;
+  invocation.command = "plugin:store|set";
+  invocation.args_json = "{\"rid\":" + rid + R"(,"key":"k","value":[1,2,3]})";
+  invocation.responder =
+      Responder([&answered_on](Reply) { answered_on.set_value(std::this_thread::get_id()); });
+  plugin_.invoke("set", std::move(invocation));
+  EXPECT_NE(answered_on.get_future().get(), std::this_thread::get_id());
+}
+
+TEST_F(StorePluginTest, RunsTheCallsInTheOrderTheyCame) {
+  const std::string rid = load();
+  const auto args = [&rid](const std::string& rest) { return "{\"rid\":" + rid + rest + "}"; };
+  std::vector<std::future<Reply>> replies;
+  replies.push_back(call_later(plugin_, "set",
+                               args(R"(,"key":"k","value":")" + std::string(1 << 22, 'x') + "\"")));
+  replies.push_back(call_later(plugin_, "set", args(R"(,"key":"k","value":"second")")));
+  replies.push_back(call_later(plugin_, "get", args(R"(,"key":"k")")));
+  replies.push_back(call_later(plugin_, "delete", args(R"(,"key":"k")")));
+  replies.push_back(call_later(plugin_, "has", args(R"(,"key":"k")")));
+  std::vector<std::string> bodies;
+  for (auto& reply : replies) bodies.push_back(reply.get().body);
+  EXPECT_EQ(bodies, (std::vector<std::string>{"null", "null", "\"second\"", "true", "false"}));
+}
+
+// The window closes right after the last change: the exit's save must hold it.
+TEST_F(StorePluginTest, OnExitSavesTheChangesNotYetAnswered) {
+  const std::string rid = load();
+  std::future<Reply> set =
+      call_later(plugin_, "set",
+                 "{\"rid\":" + rid + R"(,"key":"k","value":")" + std::string(1 << 22, 'z') + "\"}");
+  plugin_.on_exit();
+  EXPECT_EQ(set.get().body, "null");
+  EXPECT_EQ(read_file(folder_ / "kelvarn.json"),
+            "{\n  \"k\": \"" + std::string(1 << 22, 'z') + "\"\n}");
+}
+
+// Waits, for a bounded while, until the file appears.
+bool wait_until_exists(const fs::path& file) {
+  for (int i = 0; i < 2000 && !fs::exists(file); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   return fs::exists(file);
 }
 
 TEST_F(StorePluginTest, SavesByItselfWhenAskedTo) {
   const std::string rid = load(R"({"path":"auto.json","options":{"autoSave":0}})");
   ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":"v"})");
-  ASSERT_TRUE(pump_until_exists(folder_ / "auto.json"));
+  ASSERT_TRUE(wait_until_exists(folder_ / "auto.json"));
   EXPECT_EQ(read_file(folder_ / "auto.json"), "{\n  \"k\": \"v\"\n}");
 }
 
 TEST_F(StorePluginTest, NeverSavesByItselfWithAutoSaveOff) {
-  const std::string rid = load(R"({"path":"manual.json","options":{"autoSave":false}})");
-  ok("set", "{\"rid\":" + rid + R"(,"key":"k","value":"v"})");
-  EXPECT_FALSE(pump_until_exists(folder_ / "manual.json"));
+  const std::string manual = load(R"({"path":"manual.json","options":{"autoSave":false}})");
+  const std::string automatic = load(R"({"path":"auto.json","options":{"autoSave":0}})");
+  ok("set", "{\"rid\":" + manual + R"(,"key":"k","value":"v"})");
+  ok("set", "{\"rid\":" + automatic + R"(,"key":"k","value":"v"})");
+  // The automatic save of the other store ran after the change to this one.
+  ASSERT_TRUE(wait_until_exists(folder_ / "auto.json"));
+  EXPECT_EQ(ok("length", "{\"rid\":" + manual + "}"), "1");
+  EXPECT_FALSE(fs::exists(folder_ / "manual.json"));
 }
 
 TEST(StorePluginDefaultFolder, KeepsStoresInTheApplicationDataFolder) {

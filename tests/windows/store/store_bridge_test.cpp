@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -91,16 +92,19 @@ class Program {
     Result<WebMessage> parsed = parse_web_message(message.dump());
     EXPECT_TRUE(parsed) << parsed.error();
     const auto& call = std::get<WebMessageCall>(*parsed);
-    std::string answer;
+    // The store answers from a thread of its own.
+    auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answered = answer->get_future();
     Invocation invocation;
     invocation.command = call.command;
     invocation.args_json = call.args_json;
     invocation.window = &window_;
-    invocation.responder =
-        Responder([&answer, id = call.id](Reply reply) { answer = web_message_reply(id, reply); });
+    invocation.responder = Responder(
+        [answer, id = call.id](Reply reply) { answer->set_value(web_message_reply(id, reply)); });
     router_->route(std::move(invocation), true);
-    EXPECT_FALSE(answer.empty()) << command << " was not answered at once";
-    Json frame = Json::parse(answer, nullptr, false);
+    const bool ready = answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    EXPECT_TRUE(ready) << command << " was not answered";
+    Json frame = Json::parse(ready ? answered.get() : std::string(), nullptr, false);
     EXPECT_EQ(frame.value("id", -1), next_id_);
     return frame;
   }
@@ -227,7 +231,7 @@ TEST_F(StoreBridge, TemporaryFilesOfAKilledSaveGoWhenTheStoreIsLoaded) {
   EXPECT_EQ(store_files(), std::vector<std::string>{".kelvarn.json.tmp-notmine!"});
 }
 
-TEST_F(StoreBridge, SavesByItselfOnTheMessageLoopAfterTheLastChange) {
+TEST_F(StoreBridge, SavesByItselfAfterTheLastChange) {
   Program program;
   const Json rid = program.load({{"autoSave", 100}});
   for (int i = 1; i <= 5; ++i) {
