@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <utility>
 
 #include "shell/bridge_script.h"
@@ -103,9 +102,8 @@ int GtkApp::run() {
     // Kept to the end: a second signal while the plug-ins write their files must not cut that
     // short.
     stop_signals_ = std::make_unique<StopSignals>([this] { close_all_windows(); });
-    const char* startup_id = std::getenv("DESKTOP_AUTOSTART_ID");
     session_end_ =
-        std::make_unique<SessionEnd>(app_.config.identity.identifier, startup_id ? startup_id : "",
+        std::make_unique<SessionEnd>(app_.config.identity.identifier, SessionEnd::take_startup_id(),
                                      [this] { close_all_windows(); });
     looping_ = true;
     gtk_main();

@@ -11,6 +11,7 @@ constexpr const char* kManagerPath = "/org/gnome/SessionManager";
 constexpr const char* kManagerInterface = "org.gnome.SessionManager";
 constexpr const char* kClientInterface = "org.gnome.SessionManager.ClientPrivate";
 constexpr int kCallTimeoutMs = 5000;
+constexpr const char* kStartupIdVariable = "DESKTOP_AUTOSTART_ID";
 
 // Sent without waiting for the answer, but out before the caller goes on: the program may be
 // about to exit.
@@ -34,6 +35,13 @@ SessionEnd::SessionEnd(const std::string& app_id, const std::string& startup_id,
       bus_.get(), kManagerName, kManagerPath, kManagerInterface, "RegisterClient",
       g_variant_new("(ss)", app_id.c_str(), startup_id.c_str()), G_VARIANT_TYPE("(o)"),
       G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, cancellable_.get(), on_registered, this);
+}
+
+std::string SessionEnd::take_startup_id() {
+  const char* given = g_getenv(kStartupIdVariable);
+  std::string id = given ? given : "";
+  g_unsetenv(kStartupIdVariable);
+  return id;
 }
 
 SessionEnd::~SessionEnd() {

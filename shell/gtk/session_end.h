@@ -22,6 +22,11 @@ class SessionEnd {
   SessionEnd(const std::string& app_id, const std::string& startup_id,
              std::function<void()> on_end);
   ~SessionEnd();
+  // The id the session manager started the program with (DESKTOP_AUTOSTART_ID), or empty. It is
+  // taken out of the environment: a program the panel starts would otherwise register with it as
+  // if it were the panel.
+  static std::string take_startup_id();
+
   SessionEnd(const SessionEnd&) = delete;
   SessionEnd& operator=(const SessionEnd&) = delete;
 

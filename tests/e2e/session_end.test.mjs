@@ -1,7 +1,8 @@
 // The desktop's session manager ends the session (a logout): the panel lets it end, closes as its
 // close button does with what was typed just before in the files, and says when it is done.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { start_shared_driver } from './lib/app.mjs';
 import { home_test, store_path } from './lib/home_runs.mjs';
 import { view_when } from './lib/main_view.mjs';
@@ -49,4 +50,28 @@ home_test('a logout right after typing keeps the typed text and the session mana
     await manager?.stop();
     await shared.stop();
   }
+});
+
+// The session manager gives the id it started the panel with in DESKTOP_AUTOSTART_ID; a program
+// the panel starts must not take it up as its own.
+home_test('a program the panel starts does not inherit the session manager start id', async (home) => {
+  const recorded = path.join(home.dirs.root, 'folder-handler-env');
+  const handler = path.join(home.dirs.root, 'folder-handler');
+  writeFileSync(handler, `#!/bin/sh\nenv > '${recorded}.part' && mv '${recorded}.part' '${recorded}'\n`, { mode: 0o755 });
+  mkdirSync(path.join(home.dirs.data, 'applications'), { recursive: true });
+  writeFileSync(
+    path.join(home.dirs.data, 'applications', 'env-recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Env recorder\nExec=${handler} %U\nMimeType=inode/directory;\n`,
+  );
+  writeFileSync(path.join(home.dirs.config, 'mimeapps.list'), '[Default Applications]\ninode/directory=env-recorder.desktop\n');
+
+  const app = await home.start({ env: { DESKTOP_AUTOSTART_ID: 'start-id-from-the-session-manager' } });
+  await view_when(app, (view) => view.loaded, 'the main view');
+  assert.deepEqual(await app.invoke('open_in_explorer', { path: home.dirs.home }), { ok: true, v: null });
+  const env = await wait_until(() => existsSync(recorded) && readFileSync(recorded, 'utf8'), {
+    what: 'the folder program to have started',
+  });
+  const names = env.split('\n').map((line) => line.split('=')[0]);
+  assert.ok(names.includes('XDG_DATA_HOME'), 'the folder program got the panel environment');
+  assert.ok(!names.includes('DESKTOP_AUTOSTART_ID'), 'the start id was passed on');
 });
