@@ -6,6 +6,8 @@ import { newId } from '../../state/newId';
 import type { Holster } from '../../state/types';
 import { withSaving } from '../../lib/holsterSaving';
 import { HolsterSettings } from '../HolsterSettings/HolsterSettings';
+import { stepInList } from '../../lib/stepInList';
+import { rowIn, useRowMoves } from '../RowMoves/useRowMoves';
 import { AddHolsterFooter } from './AddHolsterFooter';
 import { HolsterRow, type HolsterLook, type HolsterRowActions } from './HolsterRow';
 import { CREATE_TITLE, pickFolder } from './pickFolder';
@@ -49,6 +51,26 @@ function HolsterListSection(props: HolsterListProps) {
   const [editingId, setEditingId] = useState<string | null>(null);
   const missingRef = useRef(missingIds);
   missingRef.current = missingIds;
+  const rowsRef = useRef<HTMLUListElement>(null);
+
+  // Holsters are kept and shown in the order of the stored list, which these moves change.
+  const moves = useRowMoves(
+    {
+      step: (id, step) => {
+        const list = stepInList(latest.current.holsters, id, step);
+        if (list === null) return null;
+        return { list, position: list.findIndex((h) => h.id === id) + 1, count: list.length };
+      },
+      apply: (list) => {
+        // A second move before the next render builds on this one.
+        latest.current = { ...latest.current, holsters: list };
+        latest.current.onHolstersChange(list);
+      },
+      rowOf: (id) => rowIn(rowsRef.current, '.holster-row', 'holsterId', id),
+    },
+    'Holster',
+  );
+  const moveActions = moves.actions;
 
   useHostDrops({
     over: setDragOverId,
@@ -148,8 +170,9 @@ function HolsterListSection(props: HolsterListProps) {
       dragOver: setDragOverId,
       dragLeave: (id) => setDragOverId((current) => (current === id ? null : current)),
       drop: () => setDragOverId(null),
+      ...moveActions,
     }),
-    [updateHolster, unmark],
+    [updateHolster, unmark, moveActions],
   );
 
   const lookOf = (id: string): HolsterLook =>
@@ -173,7 +196,7 @@ function HolsterListSection(props: HolsterListProps) {
             <p class="text-xxs">Link or create a folder</p>
           </div>
         ) : (
-          <ul class="holster-rows" aria-label="Holsters">
+          <ul class="holster-rows" aria-label="Holsters" ref={rowsRef}>
             {holsters.map((holster) => (
               <HolsterRow
                 key={holster.id}
@@ -189,6 +212,8 @@ function HolsterListSection(props: HolsterListProps) {
         )}
       </div>
       <AddHolsterFooter onLink={linkFolder} onCreate={createFolder} />
+      {moves.menu}
+      {moves.status}
       {editing !== undefined && (
         <HolsterSettings
           key={editing.id}

@@ -3,14 +3,16 @@ import { useEffect, useRef } from 'preact/hooks';
 import type { JSX } from 'preact';
 import { focusFromKeyboard } from '../../lib/keyboardFocus';
 import { isComposing } from '../../lib/keys';
+import { isMenuKey, moveStepOf } from '../../lib/moveKeys';
 import { openFolderTitle } from '../../lib/platformTexts';
 import type { Holster } from '../../state/types';
+import type { RowMoveActions } from '../RowMoves/useRowMoves';
 import { HolsterNameField } from './HolsterNameField';
 
 export type HolsterLook = 'missing' | 'active' | 'plain';
 
 // One stable object for every row, so that a row re-renders only when its own look changes.
-export interface HolsterRowActions {
+export interface HolsterRowActions extends RowMoveActions {
   activate(id: string): void;
   startRename(id: string): void;
   commitRename(id: string, text: string): void;
@@ -110,6 +112,19 @@ export function HolsterRowView({
 
   // Only keys pressed on the row itself: its buttons and its name field have their own.
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLLIElement>) => {
+    // The row moves, and its menu opens, from any of its buttons too; the name field keeps
+    // its own keys.
+    const inField = event.target instanceof HTMLInputElement;
+    const step = moveStepOf(event);
+    if (step !== null && !inField) {
+      event.preventDefault();
+      actions.move(id, step, event.target);
+      return;
+    }
+    if (isMenuKey(event) && !inField) {
+      actions.openMenu(id, event);
+      return;
+    }
     if (event.target !== event.currentTarget || isComposing(event)) return;
     if (event.key === 'Enter') {
       event.preventDefault();
@@ -133,7 +148,12 @@ export function HolsterRowView({
       tabIndex={0}
       aria-current={look === 'active' ? 'true' : undefined}
       aria-label={missing ? `${name}, folder missing` : name}
+      aria-keyshortcuts="Alt+ArrowUp Alt+ArrowDown"
       onKeyDown={onKeyDown}
+      onContextMenu={(event) => {
+        // The name field keeps the editing menu.
+        if (!(event.target instanceof HTMLInputElement)) actions.openMenu(id, event);
+      }}
       onClick={() => {
         if (!missing) actions.activate(id);
       }}

@@ -1,36 +1,11 @@
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/preact';
-import { useState } from 'preact/hooks';
+import { cleanup, fireEvent, screen, within } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { Task } from '../../state/types';
-import { TaskList } from './TaskList';
+import { renderTaskList as setup } from './testHarness';
 import { startsRun } from './taskChunks';
 
 afterEach(cleanup);
 
-// Keeps the list like the root does, and records every array handed over.
-function setup(initial: Task[]) {
-  const changes: Task[][] = [];
-  const removed: Array<[Task, number]> = [];
-  function Harness() {
-    const [tasks, setTasks] = useState(initial);
-    return (
-      <TaskList
-        tasks={tasks}
-        onChange={(next) => {
-          changes.push(next);
-          setTasks(next);
-        }}
-        onRemoved={(task, index) => removed.push([task, index])}
-      />
-    );
-  }
-  const view = render(<Harness />);
-  const rows = () => Array.from(view.container.querySelectorAll('.task-row'));
-  const shown = () => rows().map((row) => row.querySelector('.task-row__text')?.textContent);
-  const row = (text: string) => rows().find((r) => r.textContent?.includes(text))!;
-  const last = () => changes[changes.length - 1];
-  return { view, changes, removed, rows, shown, row, last };
-}
 
 const addField = () => screen.getByPlaceholderText('Add task...') as HTMLInputElement;
 

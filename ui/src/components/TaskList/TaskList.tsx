@@ -7,7 +7,17 @@ import { TaskChunk } from './TaskChunk';
 import type { TaskRowActions } from './TaskRow';
 import { chunkTasks } from './taskChunks';
 import type { TaskChunk as Chunk } from './taskChunks';
-import { addTask, commitTaskText, deleteTask, moveTask, openCount, toggleTask } from './taskOps';
+import {
+  addTask,
+  commitTaskText,
+  deleteTask,
+  moveTask,
+  openCount,
+  shownPosition,
+  stepTask,
+  toggleTask,
+} from './taskOps';
+import { rowIn, useRowMoves } from '../RowMoves/useRowMoves';
 import './TaskList.css';
 
 export interface TaskListProps {
@@ -31,6 +41,24 @@ function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
   onChangeRef.current = onChange;
   const onRemovedRef = useRef(onRemoved);
   onRemovedRef.current = onRemoved;
+  const itemsRef = useRef<HTMLDivElement>(null);
+
+  const moves = useRowMoves(
+    {
+      step: (id, step) => {
+        const list = stepTask(tasksRef.current, id, step);
+        if (list === null) return null;
+        return { list, position: shownPosition(list, id), count: list.length };
+      },
+      apply: (list) => {
+        tasksRef.current = list;
+        onChangeRef.current(list);
+      },
+      rowOf: (id) => rowIn(itemsRef.current, '.task-row', 'taskId', id),
+    },
+    'Task',
+  );
+  const moveActions = moves.actions;
 
   const actions = useMemo(() => {
     const apply = (next: Task[]) => {
@@ -77,6 +105,8 @@ function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
         endDrag();
       },
       dragEnd: endDrag,
+      move: moveActions.move,
+      openMenu: moveActions.openMenu,
     };
     const add = (text: string) => {
       if (text.trim() === '') return false;
@@ -84,7 +114,7 @@ function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
       return true;
     };
     return { rowActions, add };
-  }, []);
+  }, [moveActions]);
 
   // Runs whose tasks did not change keep their arrays from the last render, and so skip it.
   const chunksRef = useRef<Chunk[]>([]);
@@ -104,7 +134,7 @@ function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
         {chunks.length === 0 ? (
           <p class="task-list__empty">No tasks yet</p>
         ) : (
-          <div class="task-list__items" role="list">
+          <div class="task-list__items" role="list" ref={itemsRef}>
             {chunks.map((chunk) => (
               <TaskChunk
                 key={chunk.key}
@@ -118,6 +148,8 @@ function TaskListView({ tasks, onChange, onRemoved }: TaskListProps) {
         )}
       </div>
       <TaskAddField onAdd={actions.add} />
+      {moves.menu}
+      {moves.status}
     </div>
   );
 }

@@ -1,9 +1,11 @@
 import { memo } from 'preact/compat';
+import { isMenuKey, moveStepOf } from '../../lib/moveKeys';
 import type { Task } from '../../state/types';
+import type { RowMoveActions } from '../RowMoves/useRowMoves';
 import { TaskEditField } from './TaskEditField';
 
 // Stable callbacks keyed by id: a row re-renders only when its own task or flags change.
-export interface TaskRowActions {
+export interface TaskRowActions extends RowMoveActions {
   toggle(id: string): void;
   remove(id: string): void;
   startEdit(id: string): void;
@@ -15,6 +17,8 @@ export interface TaskRowActions {
   drop(id: string, event: DragEvent): void;
   dragEnd(): void;
 }
+
+const MOVE_KEYS = 'Alt+ArrowUp Alt+ArrowDown';
 
 export interface TaskRowProps {
   task: Task;
@@ -31,7 +35,23 @@ export function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) 
     <div
       class={classes.join(' ')}
       role="listitem"
+      data-task-id={task.id}
       draggable={!editing}
+      onKeyDown={(event) => {
+        // The edit field keeps its own keys.
+        if (event.target instanceof HTMLInputElement) return;
+        const step = moveStepOf(event);
+        if (step !== null) {
+          event.preventDefault();
+          actions.move(task.id, step, event.target);
+        } else if (isMenuKey(event)) {
+          actions.openMenu(task.id, event);
+        }
+      }}
+      onContextMenu={(event) => {
+        // The edit field keeps the editing menu.
+        if (!(event.target instanceof HTMLInputElement)) actions.openMenu(task.id, event);
+      }}
       onDragStart={(event) => actions.dragStart(task.id, event)}
       onDragOver={(event) => actions.dragOver(task.id, event)}
       onDragLeave={() => actions.dragLeave(task.id)}
@@ -47,6 +67,7 @@ export function TaskRowView({ task, editing, dragOver, actions }: TaskRowProps) 
         role="checkbox"
         aria-checked={task.done}
         aria-label={task.text}
+        aria-keyshortcuts={MOVE_KEYS}
         onClick={() => actions.toggle(task.id)}
       >
         {task.done ? '✓' : ''}

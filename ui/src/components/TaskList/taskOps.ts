@@ -1,4 +1,5 @@
 import type { Task } from '../../state/types';
+import { stepInList, type Step } from '../../lib/stepInList';
 
 // Every operation returns a new array, or the same array when nothing changes.
 
@@ -42,4 +43,14 @@ export function displayGroups(tasks: readonly Task[]): [open: Task[], done: Task
 
 export function openCount(tasks: readonly Task[]): number {
   return tasks.reduce((count, task) => (task.done ? count : count + 1), 0);
+}
+
+// One shown row up or down: an open task moves among the open ones, a done task among the done.
+export function stepTask(tasks: readonly Task[], id: string, step: Step): Task[] | null {
+  return stepInList(tasks, id, step, (a, b) => a.done === b.done);
+}
+
+// The task's 1-based row in the shown order, 0 when it is not in the list.
+export function shownPosition(tasks: readonly Task[], id: string): number {
+  return displayGroups(tasks).flat().findIndex((task) => task.id === id) + 1;
 }
