@@ -155,8 +155,8 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
 
   std::vector<std::uint8_t> bytes(body_end / 4 * 3);
   bytes.reserve(bytes.size() + 3);
-  if (auto body = decode_body(text, body_end, bytes.data()); !body) return Error{body.error()};
-  if (auto tail = decode_tail(text, body_end, bytes); !tail) return Error{tail.error()};
+  if (auto body = decode_body(text, body_end, bytes.data()); !body) return body.failure();
+  if (auto tail = decode_tail(text, body_end, bytes); !tail) return tail.failure();
   return bytes;
 }
 

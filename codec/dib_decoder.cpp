@@ -24,7 +24,7 @@ std::uint64_t skip_repeated_masks(const DibHeader& header, std::uint64_t availab
 Result<RgbaImage> decode_dib_at(std::span<const std::uint8_t> dib,
                                 std::optional<std::uint64_t> pixel_offset) {
   auto header = read_dib_header(dib);
-  if (!header) return Error{header.error()};
+  if (!header) return header.failure();
   const std::uint64_t table_end = header->pixel_offset;
   if (table_end > dib.size()) return make_error("Bitmap colour table truncated");
 

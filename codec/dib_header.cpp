@@ -68,8 +68,7 @@ Result<void> read_dimensions(const RawFields& raw, DibHeader& header) {
       static_cast<std::uint64_t>(raw.height < 0 ? -raw.height : raw.height);
   const std::uint64_t width = static_cast<std::uint64_t>(raw.width);
   if (width * height * 4 > kMaxDecodedImageBytes) {
-    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(width) + " x " +
-                      std::to_string(height));
+    return image_too_large(width, height);
   }
   header.width = static_cast<std::uint32_t>(width);
   header.height = static_cast<std::uint32_t>(height);
@@ -174,10 +173,10 @@ Result<DibHeader> read_dib_header(std::span<const std::uint8_t> dib) {
   if (dib.size() < header.header_size) return make_error("Bitmap header truncated");
 
   const RawFields raw = read_raw_fields(dib.data(), header.header_size);
-  if (auto dims = read_dimensions(raw, header); !dims) return Error{dims.error()};
+  if (auto dims = read_dimensions(raw, header); !dims) return dims.failure();
   auto mask_bytes = read_format(dib, raw, header);
-  if (!mask_bytes) return Error{mask_bytes.error()};
-  if (auto palette = read_palette_layout(raw, header); !palette) return Error{palette.error()};
+  if (!mask_bytes) return mask_bytes.failure();
+  if (auto palette = read_palette_layout(raw, header); !palette) return palette.failure();
 
   header.palette_offset = std::uint64_t{header.header_size} + *mask_bytes;
   header.pixel_offset =

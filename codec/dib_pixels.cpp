@@ -47,7 +47,7 @@ Result<BitFieldReader> make_reader(const DibHeader& header) {
        {std::pair{m.red, &reader.red}, std::pair{m.green, &reader.green},
         std::pair{m.blue, &reader.blue}, std::pair{m.alpha, &reader.alpha}}) {
     auto made = make_channel(mask);
-    if (!made) return Error{made.error()};
+    if (!made) return made.failure();
     *channel = *made;
   }
   reader.bgra32 = header.bit_count == 32 && m.red == 0x00FF0000 && m.green == 0x0000FF00 &&
@@ -130,7 +130,7 @@ Result<RgbaImage> convert_dib_pixels(const DibHeader& header, std::span<const st
   BitFieldReader reader;
   if (header.kind == DibPixelKind::kBitFields) {
     auto made = make_reader(header);
-    if (!made) return Error{made.error()};
+    if (!made) return made.failure();
     reader = *made;
   }
   std::array<Rgba, 256> colours{};

@@ -87,7 +87,7 @@ Result<std::vector<std::uint8_t>> encode_jpeg_rgba8(std::uint32_t width, std::ui
                                                     int quality) {
   if (Result<void> usable = check_lossy_input("JPEG", width, height, kMaxJpegSide, pixels, quality);
       !usable) {
-    return make_error(usable.error());
+    return usable.failure();
   }
   const std::span<const std::uint8_t> used = pixels.first(std::size_t{width} * height * 4);
   std::vector<std::uint8_t> flat;

@@ -48,8 +48,7 @@ std::uint64_t channels_of(std::uint8_t color_type) {
 Result<void> check_size(const spng_ihdr& ihdr, std::size_t file_size) {
   const std::uint64_t rgba_bytes = std::uint64_t{ihdr.width} * ihdr.height * 4;
   if (rgba_bytes > kMaxDecodedImageBytes) {
-    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(ihdr.width) + " x " +
-                      std::to_string(ihdr.height));
+    return image_too_large(ihdr.width, ihdr.height);
   }
   const std::uint64_t row_bits =
       std::uint64_t{ihdr.width} * channels_of(ihdr.color_type) * ihdr.bit_depth;
@@ -67,7 +66,7 @@ Result<RgbaImage> decode_png_rgba8(std::span<const std::uint8_t> bytes) {
     return make_error("Not a PNG file");
   }
   if (auto fast = decode_png_rgba8_fast(bytes)) return std::move(*fast);
-  if (auto intact = check_png_chunks(bytes); !intact) return Error{intact.error()};
+  if (auto intact = check_png_chunks(bytes); !intact) return intact.failure();
   SpngContext context(spng_ctx_new(0));
   if (!context) return make_error("Out of memory for the PNG decoder");
   spng_ctx* ctx = context.get();
@@ -78,7 +77,7 @@ Result<RgbaImage> decode_png_rgba8(std::span<const std::uint8_t> bytes) {
 
   spng_ihdr ihdr{};
   if (int rc = spng_get_ihdr(ctx, &ihdr); rc != 0) return damaged(rc);
-  if (auto sized = check_size(ihdr, bytes.size()); !sized) return Error{sized.error()};
+  if (auto sized = check_size(ihdr, bytes.size()); !sized) return sized.failure();
 
   std::size_t size = 0;
   if (int rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size); rc != 0) return damaged(rc);

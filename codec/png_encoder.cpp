@@ -10,7 +10,7 @@ Result<std::vector<std::uint8_t>> encode_png_rgba8(std::uint32_t width, std::uin
   thread_local PngRgbaEncoder encoder;
   std::vector<std::uint8_t> png;
   if (auto encoded = encoder.encode(width, height, pixels, png); !encoded) {
-    return Error{encoded.error()};
+    return encoded.failure();
   }
   return png;
 }

@@ -46,7 +46,7 @@ Result<std::vector<std::uint8_t>> encode_webp_rgba8(std::uint32_t width, std::ui
   if (Result<void> usable =
           check_lossy_input("WebP", width, height, WEBP_MAX_DIMENSION, pixels, quality);
       !usable) {
-    return make_error(usable.error());
+    return usable.failure();
   }
   WebPConfig config;
   if (!WebPConfigInit(&config)) return make_error("WebP encoding failed: library mismatch");

@@ -38,7 +38,7 @@ Result<std::string> clipboard_image_json(const ClipboardImage& image) {
   // again would take most of the time between the key press and the dialog.
   if (!image.png.empty()) return json_base64(image.png);
   Result<std::vector<std::uint8_t>> png = encode_clipboard_pixels(image);
-  if (!png) return make_error(png.error());
+  if (!png) return png.failure();
   return json_base64(*png);
 }
 
@@ -58,7 +58,7 @@ void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_fail
   }
   reader->read_image([responder, on_failure](Result<ClipboardImage> image) mutable {
     if (!image) {
-      on_failure(image.error(), responder);
+      on_failure(image.failure(), responder);
       return;
     }
     try {
@@ -79,21 +79,28 @@ void answer_read(ClipboardReader* reader, Responder responder, OnFailure on_fail
 void get_clipboard_image(ClipboardReader* reader, Responder responder) {
   // No image, or none readable: nothing to paste.
   answer_read(reader, std::move(responder),
-              [](const std::string&, Responder& reply) { reply.resolve_null(); });
+              [](const Error&, Responder& reply) { reply.resolve_null(); });
 }
 
-ClipboardFailure clipboard_failure(std::string_view reader_error) {
-  for (const std::string_view nothing :
-       {kNoClipboardImage, kNoClipboard, kClipboardNotAsked, kClipboardOwnerSilent}) {
-    if (reader_error == nothing) return ClipboardFailure::NothingToTake;
+ClipboardFailure clipboard_failure(ErrorCode reader_code) {
+  switch (reader_code) {
+    case ErrorCode::nothing_on_clipboard:
+    case ErrorCode::no_clipboard:
+    case ErrorCode::timed_out:
+      return ClipboardFailure::NothingToTake;
+    case ErrorCode::image_too_large:
+      return ClipboardFailure::TooLarge;
+    case ErrorCode::failed:
+    case ErrorCode::too_much_data:
+    case ErrorCode::unusable_item:
+      break;
   }
-  if (reader_error.starts_with(kImageTooLarge)) return ClipboardFailure::TooLarge;
   return ClipboardFailure::Damaged;
 }
 
 void take_clipboard_image(ClipboardReader* reader, Responder responder) {
-  answer_read(reader, std::move(responder), [](const std::string& error, Responder& reply) {
-    switch (clipboard_failure(error)) {
+  answer_read(reader, std::move(responder), [](const Error& error, Responder& reply) {
+    switch (clipboard_failure(error.code)) {
       case ClipboardFailure::NothingToTake:
         reply.resolve_null();
         return;

@@ -22,9 +22,10 @@ Result<std::vector<std::uint8_t>> encode_clipboard_pixels(const ClipboardImage& 
 // Asks the reader for the image and answers: null when it has none, else the PNG's base64 text.
 void get_clipboard_image(ClipboardReader* reader, Responder responder);
 
-// What a failed clipboard read means to the user.
+// What a failed clipboard read means to the user, by the reader's code: nothing there, or
+// nothing that could be asked; an image over the decoders' limit; else an image that is damaged.
 enum class ClipboardFailure { NothingToTake, Damaged, TooLarge };
-ClipboardFailure clipboard_failure(std::string_view reader_error);
+ClipboardFailure clipboard_failure(ErrorCode reader_code);
 
 // The text take_clipboard_image rejects with for an image that cannot be taken.
 inline constexpr std::string_view kClipboardImageDamaged = "The clipboard image is damaged";

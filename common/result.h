@@ -1,6 +1,8 @@
 #pragma once
 
-// Failures travel as values: a Result holds either a value or a plain error text.
+// Failures travel as values: a Result holds either a value or an error. The error's code says
+// what the failure was, for the code that decides what to do about it; its text is for the user
+// and may be reworded freely.
 
 #include <string>
 #include <utility>
@@ -8,12 +10,26 @@
 
 namespace kelvarn {
 
+enum class ErrorCode {
+  failed,                // nothing anyone tells apart: the text says it all
+  nothing_on_clipboard,  // the clipboard is empty, or holds nothing of the kind asked for
+  no_clipboard,          // there is no clipboard to ask, or it refused the question
+  timed_out,             // no answer within the time bound
+  image_too_large,       // an image over the decoders' pixel limit
+  too_much_data,         // more bytes than the reader takes
+  unusable_item,         // copied files or text that are there but cannot be taken as they are
+};
+
 struct Error {
   std::string text;
+  ErrorCode code = ErrorCode::failed;
 };
 
 inline Error make_error(std::string text) {
   return Error{std::move(text)};
+}
+inline Error make_error(ErrorCode code, std::string text) {
+  return Error{std::move(text), code};
 }
 
 template <class T>
@@ -34,7 +50,10 @@ class [[nodiscard]] Result {
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  const std::string& error() const { return std::get<1>(state_).text; }
+  const std::string& error() const { return failure().text; }
+  ErrorCode code() const { return failure().code; }
+  // The whole error, code and text, to hand on unchanged.
+  const Error& failure() const { return std::get<1>(state_); }
 
  private:
   std::variant<T, Error> state_;
@@ -44,14 +63,16 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.text)), failed_(true) {}  // NOLINT
+  Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  const std::string& error() const { return error_.text; }
+  ErrorCode code() const { return error_.code; }
+  const Error& failure() const { return error_; }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

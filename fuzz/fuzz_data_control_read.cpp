@@ -118,9 +118,9 @@ void check_read(const Input& input, const kelvarn::Result<Bytes>& bytes) {
       std::abort();
     return;
   }
-  if (bytes.error() == kelvarn::kClipboardDataTooLarge) {
+  if (bytes.code() == kelvarn::ErrorCode::too_much_data) {
     if (!too_large) std::abort();
-  } else if (bytes.error() != kelvarn::kClipboardOwnerSilent || input.owner_ends) {
+  } else if (bytes.code() != kelvarn::ErrorCode::timed_out || input.owner_ends) {
     std::abort();
   }
 }

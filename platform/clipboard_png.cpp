@@ -12,7 +12,7 @@ namespace kelvarn {
 
 Result<ClipboardImage> read_clipboard_png(std::span<const std::uint8_t> bytes) {
   Result<RgbaImage> decoded = decode_png_rgba8(bytes);
-  if (!decoded) return Error{decoded.error()};
+  if (!decoded) return decoded.failure();
   std::vector<std::uint8_t> file = bare_rgba_png(bytes).value_or(std::vector<std::uint8_t>{});
   return ClipboardImage{std::move(decoded).value(), std::move(file)};
 }
@@ -31,7 +31,7 @@ Result<ClipboardImage> read_clipboard_png_to_save(std::span<const std::uint8_t> 
 }
 
 Result<ClipboardImage> pixels_only(Result<RgbaImage> decoded) {
-  if (!decoded) return Error{decoded.error()};
+  if (!decoded) return decoded.failure();
   return ClipboardImage{std::move(decoded).value(), {}};
 }
 

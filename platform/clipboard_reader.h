@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,13 +10,38 @@
 
 namespace kelvarn {
 
-// Failures of a read that found nothing to take: no image offered, or no clipboard to ask. Any
-// other failure is an image that is there but cannot be taken.
+// The failures every reader shares, one text each. Those that found nothing to take: no image
+// offered, nothing the program can save, no clipboard to ask, or an owner that never answered.
 inline constexpr std::string_view kNoClipboardImage = "The clipboard holds no image";
+inline constexpr std::string_view kNothingToSave = "The clipboard holds nothing to save";
 inline constexpr std::string_view kNoClipboard = "There is no clipboard without a display";
 inline constexpr std::string_view kClipboardNotAsked = "The clipboard cannot be asked";
 inline constexpr std::string_view kClipboardOwnerSilent =
     "The clipboard owner did not answer in time";
+// Text that is offered but empty.
+inline constexpr std::string_view kNoClipboardText = "The clipboard holds no text";
+
+inline Error clipboard_error(ErrorCode code, std::string_view text) {
+  return make_error(code, std::string(text));
+}
+inline Error no_clipboard_image() {
+  return clipboard_error(ErrorCode::nothing_on_clipboard, kNoClipboardImage);
+}
+inline Error nothing_to_save() {
+  return clipboard_error(ErrorCode::nothing_on_clipboard, kNothingToSave);
+}
+inline Error no_clipboard() {
+  return clipboard_error(ErrorCode::no_clipboard, kNoClipboard);
+}
+inline Error clipboard_not_asked() {
+  return clipboard_error(ErrorCode::no_clipboard, kClipboardNotAsked);
+}
+inline Error clipboard_owner_silent() {
+  return clipboard_error(ErrorCode::timed_out, kClipboardOwnerSilent);
+}
+inline Error no_clipboard_text() {
+  return clipboard_error(ErrorCode::unusable_item, kNoClipboardText);
+}
 
 class ClipboardReader {
  public:
@@ -27,7 +53,7 @@ class ClipboardReader {
   // on what read_image gives.
   virtual void read_item(std::function<void(Result<ClipboardItem>)> done) {
     read_image([done = std::move(done)](Result<ClipboardImage> image) {
-      if (!image) return done(make_error(image.error()));
+      if (!image) return done(image.failure());
       done(ClipboardItem{std::move(image).value()});
     });
   }

@@ -35,7 +35,6 @@ namespace {
 
 using StatePtr = std::shared_ptr<PastePlugin::State>;
 
-constexpr std::string_view kNothingToSave = "The clipboard holds nothing to save";
 constexpr std::string_view kCannotDrop = "Only files, images and text can be dropped on a holster";
 constexpr std::string_view kNotHeld = "That item is gone: paste or drop it again";
 constexpr std::string_view kNotAnImage = "That item is not an image";
@@ -65,28 +64,18 @@ const char* kind_name(const ClipboardItem& item) {
   return "files";
 }
 
-// The reader's failures about copied files and text; every other one is about an image.
-bool about_files_or_text(std::string_view error) {
-  for (const std::string_view start :
-       {"The clipboard's file list", "The clipboard's text", "The clipboard holds no text"}) {
-    if (error.starts_with(start)) return true;
-  }
-  return false;
-}
-
 // Nothing there, or nothing that could be asked: null, as for an empty clipboard. An image over
 // the size limit says so, any other image that cannot be taken is damaged (as Ctrl+V has always
 // said), and what was wrong with copied files or text is told as the reader tells it.
-void answer_failed_read(const std::string& error, Responder& responder) {
-  if (error == kNothingToSave) return responder.resolve_null();
-  switch (clipboard_failure(error)) {
+void answer_failed_read(const Error& error, Responder& responder) {
+  if (error.code == ErrorCode::unusable_item) return responder.reject(error.text);
+  switch (clipboard_failure(error.code)) {
     case ClipboardFailure::NothingToTake:
       return responder.resolve_null();
     case ClipboardFailure::TooLarge:
       return responder.reject(std::string(kClipboardImageTooLarge));
     case ClipboardFailure::Damaged:
-      return responder.reject(about_files_or_text(error) ? error
-                                                         : std::string(kClipboardImageDamaged));
+      return responder.reject(std::string(kClipboardImageDamaged));
   }
 }
 
@@ -105,7 +94,7 @@ void answer_image(const StatePtr& state, ClipboardImage image, Responder& respon
 }
 
 void answer_read(const StatePtr& state, Result<ClipboardItem> item, Responder responder) {
-  if (!item) return answer_failed_read(item.error(), responder);
+  if (!item) return answer_failed_read(item.failure(), responder);
   if (auto* files = std::get_if<ClipboardFiles>(&*item)) {
     const std::uint64_t id = state->held.hold(ClipboardFiles{*files});
     return responder.resolve_json(files_json(*files, id));

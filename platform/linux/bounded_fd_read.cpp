@@ -61,7 +61,7 @@ bool take_available(PendingFdRead& pending) {
     if (got > 0) {
       const auto count = static_cast<std::size_t>(got);
       if (pending.bytes.size() + count > pending.bounds.max_bytes) {
-        pending.finish(make_error(std::string(kClipboardDataTooLarge)));
+        pending.finish(make_error(ErrorCode::too_much_data, std::string(kClipboardDataTooLarge)));
         return false;
       }
       pending.bytes.insert(pending.bytes.end(), chunk.begin(), chunk.begin() + got);
@@ -92,7 +92,7 @@ gboolean on_readable(gint, GIOCondition, gpointer data) {
 gboolean on_timeout(gpointer data) {
   PendingFdRead& pending = **static_cast<PendingPtr*>(data);
   pending.timeout_id = 0;
-  pending.finish(make_error(std::string(kClipboardOwnerSilent)));
+  pending.finish(clipboard_owner_silent());
   return G_SOURCE_REMOVE;
 }
 

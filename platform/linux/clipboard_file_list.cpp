@@ -58,7 +58,7 @@ void for_each_line(std::string_view text, LineFunc on_line) {
 }
 
 Result<ClipboardFiles> usable(ClipboardFiles files) {
-  if (files.paths.empty()) return make_error(std::string(kNoFiles));
+  if (files.paths.empty()) return make_error(ErrorCode::unusable_item, std::string(kNoFiles));
   return files;
 }
 
@@ -85,7 +85,8 @@ Result<ClipboardFiles> parse_copied_files(std::span<const std::uint8_t> bytes) {
     }
     if (known_action) add_file_uri(line, files);
   });
-  if (!known_action) return make_error("The clipboard's file list is not a copy or a cut");
+  if (!known_action)
+    return make_error(ErrorCode::unusable_item, "The clipboard's file list is not a copy or a cut");
   return usable(std::move(files));
 }
 

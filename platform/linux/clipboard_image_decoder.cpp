@@ -92,8 +92,7 @@ Result<RgbaImage> decode_with_pixbuf(const std::string& mime_type,
   GErrorPtr close_error(raw_error);
 
   if (too_big.refused) {
-    return make_error(std::string(kImageTooLarge) + ": " + std::to_string(too_big.width) + " x " +
-                      std::to_string(too_big.height));
+    return image_too_large(too_big.width, too_big.height);
   }
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
   if (!written || !closed || pixbuf == nullptr) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/clipboard_file_list.h"
+#include "platform/clipboard_reader.h"
 #include "platform/glib_ptr.h"
 
 namespace kelvarn {
@@ -40,7 +41,7 @@ bool is_offered(std::span<const std::string> offered, std::string_view name) {
 }
 
 Result<ClipboardItem> text_item(std::string text) {
-  if (text.empty()) return make_error("The clipboard holds no text");
+  if (text.empty()) return no_clipboard_text();
   return ClipboardItem{ClipboardText{std::move(text)}};
 }
 
@@ -67,13 +68,14 @@ Result<ClipboardItem> latin1_text(std::span<const std::uint8_t> bytes) {
   GCharPtr converted(g_convert(reinterpret_cast<const gchar*>(bytes.data()),
                                static_cast<gssize>(bytes.size()), "UTF-8", "ISO-8859-1", nullptr,
                                &written, nullptr));
-  if (!converted) return make_error("The clipboard's text cannot be read");
+  if (!converted)
+    return make_error(ErrorCode::unusable_item, "The clipboard's text cannot be read");
   return utf8_text({reinterpret_cast<const std::uint8_t*>(converted.get()), written});
 }
 
 template <class Parsed>
 Result<ClipboardItem> as_item(Result<Parsed> parsed) {
-  if (!parsed) return make_error(parsed.error());
+  if (!parsed) return parsed.failure();
   return ClipboardItem{std::move(parsed).value()};
 }
 
@@ -133,7 +135,7 @@ Result<ClipboardItem> decode_clipboard_item(const ClipboardItemTarget& target,
     case ClipboardItemKind::Latin1Text:
       return latin1_text(bytes);
   }
-  return make_error("The clipboard holds nothing to save");
+  return nothing_to_save();
 }
 
 }  // namespace kelvarn

@@ -297,7 +297,7 @@ void receive_bytes(DataControlClipboard::Connection& connection, const std::stri
   if (wl_display_flush(connection.display) < 0 && errno != EAGAIN) {
     close(fds[0]);
     connection.lost = true;
-    return done(make_error(std::string(kClipboardNotAsked)));
+    return done(clipboard_not_asked());
   }
   read_fd_bounded(fds[0], connection.options.bounds, std::move(done));
 }
@@ -312,7 +312,7 @@ DataControlClipboard::~DataControlClipboard() = default;
 Result<std::unique_ptr<DataControlClipboard>> DataControlClipboard::connect(
     DataControlOptions options) {
   Result<std::unique_ptr<Connection>> connection = open_connection(std::move(options));
-  if (!connection) return make_error(connection.error());
+  if (!connection) return connection.failure();
   return std::unique_ptr<DataControlClipboard>(
       new DataControlClipboard(std::move(connection).value()));
 }
@@ -325,12 +325,12 @@ void DataControlClipboard::read_image(std::function<void(Result<ClipboardImage>)
   const OfferedTypes* offered = connection_->usable() ? connection_->offered() : nullptr;
   std::optional<ClipboardImageTarget> target =
       offered ? pick_image_target(offered->names(), pixbuf_readable_types()) : std::nullopt;
-  if (!target) return done(make_error(std::string(kNoClipboardImage)));
+  if (!target) return done(no_clipboard_image());
   const std::string type = target->name;
   receive_bytes(*connection_, type,
                 [target = std::move(*target),
                  done = std::move(done)](Result<std::vector<std::uint8_t>> bytes) {
-                  if (!bytes) return done(make_error(bytes.error()));
+                  if (!bytes) return done(bytes.failure());
                   done(decode_clipboard_image(target, *bytes));
                 });
 }
@@ -348,12 +348,12 @@ void DataControlClipboard::read_any_item(std::function<void(Result<ClipboardItem
   const OfferedTypes* offered = connection_->usable() ? connection_->offered() : nullptr;
   std::optional<ClipboardItemTarget> target =
       offered ? pick_item_target(offered->names(), pixbuf_readable_types()) : std::nullopt;
-  if (!target) return done(make_error("The clipboard holds nothing to save"));
+  if (!target) return done(nothing_to_save());
   const std::string type = target->name;
   receive_bytes(*connection_, type,
                 [target = std::move(*target), pixels,
                  done = std::move(done)](Result<std::vector<std::uint8_t>> bytes) {
-                  if (!bytes) return done(make_error(bytes.error()));
+                  if (!bytes) return done(bytes.failure());
                   done(decode_clipboard_item(target, *bytes, pixels));
                 });
 }

@@ -73,7 +73,7 @@ void release_closure_data(gpointer data, GClosure*) {
 gboolean on_timeout(gpointer data) {
   PendingRead& pending = **static_cast<PendingPtr*>(data);
   pending.timeout_id = 0;  // this source ends by returning G_SOURCE_REMOVE
-  pending.finish(make_error(std::string(kClipboardOwnerSilent)));
+  pending.finish(clipboard_owner_silent());
   return G_SOURCE_REMOVE;
 }
 
@@ -109,7 +109,7 @@ void request(const PendingPtr& pending, GdkAtom target) {
   g_signal_connect_data(widget, "selection-received", G_CALLBACK(on_received<step>), hold(pending),
                         release_closure_data, GConnectFlags{});
   if (!gtk_selection_convert(widget, GDK_SELECTION_CLIPBOARD, target, GDK_CURRENT_TIME)) {
-    pending->finish(make_error(std::string(kClipboardNotAsked)));
+    pending->finish(clipboard_not_asked());
   }
 }
 
@@ -148,9 +148,7 @@ void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   }
   std::optional<ClipboardItemTarget> target = pick_item_target(offered, pixbuf_readable_types());
   if (!target || (pending->images_only && target->kind != ClipboardItemKind::Image)) {
-    pending->finish(make_error(pending->images_only
-                                   ? std::string(kNoClipboardImage)
-                                   : std::string("The clipboard holds nothing to save")));
+    pending->finish(pending->images_only ? no_clipboard_image() : nothing_to_save());
     return;
   }
   pending->target = std::move(*target);
@@ -175,7 +173,7 @@ void received_png(const PendingPtr& pending, GtkSelectionData* selection) {
 // Starts the bound; false when there is no display to read from.
 bool begin(const PendingPtr& pending, std::chrono::milliseconds bound) {
   if (gdk_display_get_default() == nullptr) {
-    pending->finish(make_error(std::string(kNoClipboard)));
+    pending->finish(no_clipboard());
     return false;
   }
   const auto bound_ms = static_cast<guint>(bound.count() > 0 ? bound.count() : 0);
@@ -191,7 +189,7 @@ GtkClipboardReader::GtkClipboardReader(std::chrono::milliseconds bound) : bound_
 void GtkClipboardReader::read_image(std::function<void(Result<ClipboardImage>)> done) {
   auto pending = std::make_shared<PendingRead>();
   pending->done = [done = std::move(done)](Result<ClipboardItem> item) {
-    if (!item) return done(make_error(item.error()));
+    if (!item) return done(item.failure());
     done(std::get<ClipboardImage>(std::move(item).value()));  // the image path picks images only
   };
   if (begin(pending, bound_)) {

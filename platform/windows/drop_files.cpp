@@ -33,7 +33,8 @@ Result<ClipboardFiles> read_paths(std::span<const std::uint8_t> list) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = units.find(Char{}, start);
-    if (end == std::basic_string<Char>::npos) return make_error(std::string(kDamaged));
+    if (end == std::basic_string<Char>::npos)
+      return make_error(ErrorCode::unusable_item, std::string(kDamaged));
     if (end == start) break;  // the empty name that ends the list
     const std::basic_string_view<Char> name(units.data() + start, end - start);
     if constexpr (sizeof(Char) == sizeof(wchar_t)) {
@@ -43,7 +44,8 @@ Result<ClipboardFiles> read_paths(std::span<const std::uint8_t> list) {
     }
     start = end + 1;
   }
-  if (files.paths.empty()) return make_error("The clipboard's file list names no file");
+  if (files.paths.empty())
+    return make_error(ErrorCode::unusable_item, "The clipboard's file list names no file");
   return files;
 }
 
@@ -51,10 +53,11 @@ Result<ClipboardFiles> read_paths(std::span<const std::uint8_t> list) {
 
 Result<ClipboardFiles> parse_drop_files(std::span<const std::uint8_t> bytes) {
   DROPFILES header{};
-  if (bytes.size() < sizeof header) return make_error(std::string(kDamaged));
+  if (bytes.size() < sizeof header)
+    return make_error(ErrorCode::unusable_item, std::string(kDamaged));
   std::memcpy(&header, bytes.data(), sizeof header);
   if (header.pFiles < sizeof header || header.pFiles > bytes.size()) {
-    return make_error(std::string(kDamaged));
+    return make_error(ErrorCode::unusable_item, std::string(kDamaged));
   }
   const std::span<const std::uint8_t> list = bytes.subspan(header.pFiles);
   return header.fWide ? read_paths<wchar_t>(list) : read_paths<char>(list);

@@ -83,15 +83,15 @@ Result<ClipboardItem> text_item(std::span<const std::uint8_t> bytes) {
   std::wstring units(bytes.size() / sizeof(wchar_t), L'\0');
   std::memcpy(units.data(), bytes.data(), units.size() * sizeof(wchar_t));
   units.resize(std::min(units.size(), units.find(L'\0')));
-  if (units.empty()) return make_error("The clipboard holds no text");
+  if (units.empty()) return no_clipboard_text();
   return ClipboardItem{ClipboardText{wide_to_utf8(units)}};
 }
 
 Result<ClipboardItem> decode_other(const TakenOther& entry) {
-  if (!entry.bytes) return make_error(entry.bytes.error());
+  if (!entry.bytes) return entry.bytes.failure();
   if (entry.kind == OtherEntry::kText) return text_item(*entry.bytes);
   Result<ClipboardFiles> files = parse_drop_files(*entry.bytes);
-  if (!files) return make_error(files.error());
+  if (!files) return files.failure();
   return ClipboardItem{std::move(files).value()};
 }
 
@@ -123,8 +123,8 @@ Result<ClipboardImage> read_clipboard_image() {
     const ClipboardCloser closer;
     entry = take_entry();
   }
-  if (!entry) return make_error("The clipboard holds no image");
-  if (!entry->bytes) return make_error(entry->bytes.error());
+  if (!entry) return no_clipboard_image();
+  if (!entry->bytes) return entry->bytes.failure();
   return decode_clipboard_entry(entry->kind, *entry->bytes);
 }
 
@@ -138,12 +138,12 @@ Result<ClipboardItem> read_clipboard_item() {
     if (!image) other = take_other_entry();
   }
   if (image) {
-    if (!image->bytes) return make_error(image->bytes.error());
+    if (!image->bytes) return image->bytes.failure();
     Result<ClipboardImage> decoded = decode_clipboard_entry(image->kind, *image->bytes);
-    if (!decoded) return make_error(decoded.error());
+    if (!decoded) return decoded.failure();
     return ClipboardItem{std::move(decoded).value()};
   }
-  if (!other) return make_error("The clipboard holds nothing to save");
+  if (!other) return nothing_to_save();
   return decode_other(*other);
 }
 

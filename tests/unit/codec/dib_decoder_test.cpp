@@ -280,6 +280,9 @@ TEST(DibDecoder, RefusesHostileInputWithAClearError) {
     auto image = decode_dib_rgba8(c.dib);
     ASSERT_FALSE(image.ok()) << c.name;
     EXPECT_EQ(image.error(), c.error) << c.name;
+    // Only the refusal of a size is coded as such: the readers tell it apart by the code.
+    const bool too_large = std::string_view(c.error).starts_with("Image too large:");
+    EXPECT_EQ(image.code() == ErrorCode::image_too_large, too_large) << c.name;
   }
 }
 

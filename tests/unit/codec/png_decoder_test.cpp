@@ -176,12 +176,13 @@ TEST(PngDecoder, RefusesOversizedImagesBeforeDecoding) {
   struct Case {
     std::uint32_t width, height;
     std::string error;
+    ErrorCode code;
   };
   const Case cases[] = {
-      {100000, 100000, "Image too large: 100000 x 100000"},
-      {8193, 8192, "Image too large: 8193 x 8192"},
+      {100000, 100000, "Image too large: 100000 x 100000", ErrorCode::image_too_large},
+      {8193, 8192, "Image too large: 8193 x 8192", ErrorCode::image_too_large},
       // Within the limit, but no file this small can hold that many pixels.
-      {8000, 8000, "Damaged PNG file: image data too short"},
+      {8000, 8000, "Damaged PNG file: image data too short", ErrorCode::failed},
   };
   for (const auto& c : cases) {
     const Bytes png = test::assemble_png({{"IHDR", test::ihdr_data(c.width, c.height, 8, 6)},
@@ -190,6 +191,7 @@ TEST(PngDecoder, RefusesOversizedImagesBeforeDecoding) {
     auto image = decode_png_rgba8(png);
     ASSERT_FALSE(image.ok());
     EXPECT_EQ(image.error(), c.error);
+    EXPECT_EQ(image.code(), c.code) << c.error;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/base64.h"
@@ -59,7 +60,7 @@ ClipboardImage image(std::uint32_t width, std::uint32_t height, std::vector<std:
 }
 
 TEST(GetClipboardImage, AReaderFailureResolvesNull) {
-  FakeClipboardReader reader(make_error("The clipboard holds no image"));
+  FakeClipboardReader reader(no_clipboard_image());
   const Reply reply = paste(reader);
   EXPECT_TRUE(reply.ok);
   EXPECT_EQ(reply.body, "null");
@@ -67,7 +68,7 @@ TEST(GetClipboardImage, AReaderFailureResolvesNull) {
 
 // What each way of reading answers for each kind of failure the reader reports.
 struct FailureCase {
-  std::string reader_error;
+  Error reader_error;
   bool take_resolves_null;
   std::string take_rejection;
 };
@@ -76,12 +77,12 @@ class ReaderFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReaderFailureTest, GetAnswersNullAndTakeSaysWhy) {
   const FailureCase& c = GetParam();
-  FakeClipboardReader get_reader(make_error(c.reader_error));
+  FakeClipboardReader get_reader(c.reader_error);
   const Reply got = paste(get_reader);
   EXPECT_TRUE(got.ok);
   EXPECT_EQ(got.body, "null");
 
-  FakeClipboardReader take_reader(make_error(c.reader_error));
+  FakeClipboardReader take_reader(c.reader_error);
   const Reply taken = paste(take_reader, "take_clipboard_image");
   EXPECT_EQ(taken.ok, c.take_resolves_null);
   EXPECT_EQ(taken.body, c.take_resolves_null ? "null" : c.take_rejection);
@@ -92,16 +93,38 @@ const std::string kTooLarge(kClipboardImageTooLarge);
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReaderFailureTest,
-    ::testing::Values(FailureCase{std::string(kNoClipboardImage), true, ""},
-                      FailureCase{std::string(kNoClipboard), true, ""},
-                      FailureCase{std::string(kClipboardNotAsked), true, ""},
-                      FailureCase{std::string(kClipboardOwnerSilent), true, ""},
-                      FailureCase{"Image too large: 100000 x 100000", false, kTooLarge},
-                      FailureCase{"Damaged PNG file: truncated", false, kDamaged},
-                      FailureCase{"The clipboard's PNG entry is not a PNG file", false, kDamaged},
-                      FailureCase{"Unsupported bitmap bit count: 7", false, kDamaged},
-                      FailureCase{"The clipboard image cannot be decoded: bad header", false,
-                                  kDamaged}));
+    ::testing::Values(
+        FailureCase{no_clipboard_image(), true, ""}, FailureCase{no_clipboard(), true, ""},
+        FailureCase{clipboard_not_asked(), true, ""},
+        FailureCase{clipboard_owner_silent(), true, ""},
+        FailureCase{make_error(ErrorCode::image_too_large, "Image too large: 100000 x 100000"),
+                    false, kTooLarge},
+        FailureCase{make_error("Damaged PNG file: truncated"), false, kDamaged},
+        FailureCase{make_error("The clipboard's PNG entry is not a PNG file"), false, kDamaged},
+        FailureCase{make_error("Unsupported bitmap bit count: 7"), false, kDamaged},
+        FailureCase{make_error("The clipboard image cannot be decoded: bad header"), false,
+                    kDamaged},
+        // The code decides, whatever the text says.
+        FailureCase{make_error(ErrorCode::nothing_on_clipboard, "Reworded"), true, ""},
+        FailureCase{make_error(ErrorCode::image_too_large, "Reworded"), false, kTooLarge},
+        FailureCase{make_error(std::string(kNoClipboardImage)), false, kDamaged},
+        FailureCase{make_error("Image too large: 100000 x 100000"), false, kDamaged}));
+
+// Every code a reader may give, and what it means to the user.
+TEST(ClipboardFailure, FollowsTheReadersCode) {
+  const std::vector<std::pair<ErrorCode, ClipboardFailure>> cases = {
+      {ErrorCode::nothing_on_clipboard, ClipboardFailure::NothingToTake},
+      {ErrorCode::no_clipboard, ClipboardFailure::NothingToTake},
+      {ErrorCode::timed_out, ClipboardFailure::NothingToTake},
+      {ErrorCode::image_too_large, ClipboardFailure::TooLarge},
+      {ErrorCode::too_much_data, ClipboardFailure::Damaged},
+      {ErrorCode::unusable_item, ClipboardFailure::Damaged},
+      {ErrorCode::failed, ClipboardFailure::Damaged},
+  };
+  for (const auto& [code, failure] : cases) {
+    EXPECT_EQ(clipboard_failure(code), failure) << static_cast<int>(code);
+  }
+}
 
 TEST(TakeClipboardImage, AnImageComesBackAsGetGivesIt) {
   std::vector<std::uint8_t> pixels(4 * 3 * 4, 0x42);

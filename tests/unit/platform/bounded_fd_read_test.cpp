@@ -142,23 +142,27 @@ TEST_F(BoundedFdReadTest, HostileWritersAreCutOffAtTheBounds) {
     std::size_t chunk;
     ReadBounds bounds;
     std::string_view error;
+    ErrorCode code;
   };
   const Case cases[] = {
       {"one byte over the size",
        Writer::Mode::SendThenClose,
        (1u << 20) + 1,
        {1u << 20, std::chrono::seconds(10)},
-       kClipboardDataTooLarge},
+       kClipboardDataTooLarge,
+       ErrorCode::too_much_data},
       {"without end",
        Writer::Mode::Endless,
        64u << 10,
        {4u << 20, std::chrono::seconds(10)},
-       kClipboardDataTooLarge},
+       kClipboardDataTooLarge,
+       ErrorCode::too_much_data},
       {"never a byte",
        Writer::Mode::HoldOpenSilently,
        0,
        {4u << 20, milliseconds(300)},
-       kClipboardOwnerSilent},
+       kClipboardOwnerSilent,
+       ErrorCode::timed_out},
   };
   for (const Case& c : cases) {
     Writer writer(c.mode, pattern(c.chunk));
@@ -168,6 +172,7 @@ TEST_F(BoundedFdReadTest, HostileWritersAreCutOffAtTheBounds) {
     ASSERT_EQ(outcome.calls, 1) << c.what;
     ASSERT_FALSE(outcome.result->ok()) << c.what;
     EXPECT_EQ(outcome.result->error(), c.error) << c.what;
+    EXPECT_EQ(outcome.result->code(), c.code) << c.what;
     EXPECT_LT(took, std::chrono::seconds(5)) << c.what;
     if (c.mode == Writer::Mode::Endless) {
       // The read end is closed at the cut: the writer is told instead of blocking for ever,

@@ -89,6 +89,66 @@ TEST(DecodeClipboardImage, ABmpFileIsReadTopDown) {
             (std::vector<std::uint8_t>{0x01, 0x02, 0x03, 0xFF, 0x10, 0x20, 0x30, 0xFF}));
 }
 
+// A PNG file that claims the given size and holds an empty stream of image data.
+std::vector<std::uint8_t> png_claiming(std::uint32_t width, std::uint32_t height) {
+  const std::vector<std::uint8_t> ihdr = {static_cast<std::uint8_t>(width >> 24),
+                                          static_cast<std::uint8_t>(width >> 16),
+                                          static_cast<std::uint8_t>(width >> 8),
+                                          static_cast<std::uint8_t>(width),
+                                          static_cast<std::uint8_t>(height >> 24),
+                                          static_cast<std::uint8_t>(height >> 16),
+                                          static_cast<std::uint8_t>(height >> 8),
+                                          static_cast<std::uint8_t>(height),
+                                          8,
+                                          6,
+                                          0,
+                                          0,
+                                          0};
+  std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const std::vector<std::uint8_t> idat = {0x78, 0x01, 0x03, 0x00};
+  file.resize(file.size() + ihdr.size() + idat.size() + kPngChunkOverhead * 3);
+  std::uint8_t* end = write_png_chunk(file.data() + 8, "IHDR", ihdr);
+  end = write_png_chunk(end, "IDAT", idat);
+  write_png_chunk(end, "IEND", {});
+  return file;
+}
+
+// Readers tell an image over the decoders' limit from a damaged one by its code, whichever way
+// the image is read; a damaged one has no such code.
+TEST(DecodeClipboardImage, AnImageOverTheLimitIsCodedAsTooLargeOnEveryPath) {
+  // 100000 x 100000 pixels, 24 bits, no pixel data.
+  const std::vector<std::uint8_t> huge_bmp = {
+      'B',  'M',  54,   0, 0,    0,    0,    0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+      0xA0, 0x86, 0x01, 0, 0xA0, 0x86, 0x01, 0, 1, 0, 24, 0, 0, 0, 0,  0, 0, 0,
+      0,    0,    0,    0, 0,    0,    0,    0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
+  const std::vector<std::uint8_t> huge_png = png_claiming(100000, 100000);
+  struct Case {
+    const char* what;
+    ClipboardImageTarget target;
+    std::vector<std::uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"PNG entry", {"image/png", ClipboardImageKind::Png}, huge_png},
+      {"BMP entry", {"image/bmp", ClipboardImageKind::Bmp}, huge_bmp},
+      {"unnamed PNG bytes", {"application/octet-stream", ClipboardImageKind::FromBytes}, huge_png},
+      {"unnamed BMP bytes", {"application/octet-stream", ClipboardImageKind::FromBytes}, huge_bmp},
+      {"PNG through pixbuf", {"image/png", ClipboardImageKind::Pixbuf}, huge_png},
+  };
+  for (const Case& c : cases) {
+    for (const PixelNeed need : {PixelNeed::Always, PixelNeed::UnlessFileKept}) {
+      Result<ClipboardImage> image = decode_clipboard_image(c.target, c.bytes, need);
+      ASSERT_FALSE(image.ok()) << c.what;
+      EXPECT_EQ(image.code(), ErrorCode::image_too_large) << c.what << ": " << image.error();
+      EXPECT_TRUE(image.error().starts_with("Image too large: "))
+          << c.what << ": " << image.error();
+    }
+  }
+  Result<ClipboardImage> damaged =
+      decode_clipboard_image({"image/png", ClipboardImageKind::Png}, png_claiming(2, 2));
+  ASSERT_FALSE(damaged.ok());
+  EXPECT_EQ(damaged.code(), ErrorCode::failed) << damaged.error();
+}
+
 // A small picture saved by GdkPixbuf itself in the given format.
 std::vector<std::uint8_t> saved_by_pixbuf(const char* format, bool alpha) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, 3, 2);

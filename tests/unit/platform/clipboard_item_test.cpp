@@ -145,6 +145,7 @@ TEST(ParseUriList, AListWithNoLocalFileIsAnError) {
     const auto files = parse_uri_list(bytes_of(list));
     ASSERT_FALSE(files.ok());
     EXPECT_EQ(files.error(), "The clipboard's file list names no local file");
+    EXPECT_EQ(files.code(), ErrorCode::unusable_item);
   }
 }
 
@@ -161,6 +162,7 @@ TEST(ParseCopiedFiles, NeedsCopyOrCutFirst) {
     const auto files = parse_copied_files(bytes_of(bad));
     ASSERT_FALSE(files.ok()) << bad;
     EXPECT_EQ(files.error(), "The clipboard's file list is not a copy or a cut");
+    EXPECT_EQ(files.code(), ErrorCode::unusable_item);
   }
   EXPECT_FALSE(parse_copied_files(bytes_of("copy\n")).ok());
 }
@@ -198,6 +200,7 @@ TEST(DecodeClipboardItem, TextFromEachKindOfTarget) {
     if (c.expected == "error") {
       ASSERT_FALSE(item.ok()) << c.bytes;
       EXPECT_EQ(item.error(), "The clipboard holds no text");
+      EXPECT_EQ(item.code(), ErrorCode::unusable_item);
       continue;
     }
     ASSERT_TRUE(item.ok()) << item.error();
@@ -227,6 +230,20 @@ TEST(DecodeClipboardItem, FileListsAndImagesComeAsTheirOwnKinds) {
       "image/png", ClipboardItemKind::Image, {"image/png", ClipboardImageKind::Png}};
   const auto not_png = decode_clipboard_item(png, bytes_of("text answered for a PNG"));
   EXPECT_FALSE(not_png.ok());
+  EXPECT_EQ(not_png.code(), ErrorCode::failed);
+}
+
+// What is wrong with copied files keeps its code on the way out as an item: the paste tells
+// it in the reader's own words, where a damaged image gets one text for all.
+TEST(DecodeClipboardItem, AFileListThatCannotBeTakenKeepsItsCode) {
+  const ClipboardItemTarget uris{"text/uri-list", ClipboardItemKind::UriList, {}};
+  const ClipboardItemTarget copied{
+      "x-special/gnome-copied-files", ClipboardItemKind::CopiedFiles, {}};
+  for (const auto* target : {&uris, &copied}) {
+    const auto item = decode_clipboard_item(*target, bytes_of("move\nhttp://x/y\n"));
+    ASSERT_FALSE(item.ok()) << target->name;
+    EXPECT_EQ(item.code(), ErrorCode::unusable_item) << item.error();
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class ItemReader final : public ClipboardReader {
  public:
   explicit ItemReader(Result<ClipboardItem> item) : item_(std::move(item)) {}
   void read_image(std::function<void(Result<ClipboardImage>)> done) override {
-    done(make_error(std::string(kNoClipboardImage)));
+    done(no_clipboard_image());
   }
   void read_item(std::function<void(Result<ClipboardItem>)> done) override { done(item_); }
 
@@ -404,27 +404,69 @@ TEST(PastePlugin, AnImageSaveRefusesHostileArgumentsAndKeepsTheImage) {
 
 TEST(PastePlugin, ReadFailuresSayWhatWasWrongOrNothingAtAll) {
   struct Case {
-    std::string reader_error;
+    Error reader_error;
     bool ok;
     std::string body;
   };
+  const std::string too_large(kClipboardImageTooLarge);
+  const std::string damaged(kClipboardImageDamaged);
   const std::vector<Case> cases = {
-      {"The clipboard holds nothing to save", true, "null"},
-      {std::string(kClipboardOwnerSilent), true, "null"},
-      {std::string(kNoClipboard), true, "null"},
-      {std::string(kImageTooLarge) + ": 9000 x 9000", false, std::string(kClipboardImageTooLarge)},
-      {"The clipboard's file list names no local file", false,
+      {nothing_to_save(), true, "null"},
+      {no_clipboard_image(), true, "null"},
+      {clipboard_owner_silent(), true, "null"},
+      {no_clipboard(), true, "null"},
+      {clipboard_not_asked(), true, "null"},
+      {make_error(ErrorCode::image_too_large, std::string(kImageTooLarge) + ": 9000 x 9000"), false,
+       too_large},
+      {make_error(ErrorCode::unusable_item, "The clipboard's file list names no local file"), false,
        "The clipboard's file list names no local file"},
-      {"The clipboard's text cannot be read", false, "The clipboard's text cannot be read"},
-      {"The clipboard's PNG entry is not a PNG file", false, std::string(kClipboardImageDamaged)},
-      {"The clipboard image cannot be decoded: bad IHDR", false,
-       std::string(kClipboardImageDamaged)},
+      {make_error(ErrorCode::unusable_item, "The clipboard's text cannot be read"), false,
+       "The clipboard's text cannot be read"},
+      {no_clipboard_text(), false, std::string(kNoClipboardText)},
+      {make_error("The clipboard's PNG entry is not a PNG file"), false, damaged},
+      {make_error("The clipboard image cannot be decoded: bad IHDR"), false, damaged},
+      {make_error(ErrorCode::too_much_data, "The clipboard's data is too large"), false, damaged},
   };
   for (const Case& c : cases) {
-    Paste paste(make_error(c.reader_error));
+    Paste paste(c.reader_error);
     const Reply reply = paste.call("read");
-    EXPECT_EQ(reply.ok, c.ok) << c.reader_error;
-    EXPECT_EQ(reply.body, c.body) << c.reader_error;
+    EXPECT_EQ(reply.ok, c.ok) << c.reader_error.text;
+    EXPECT_EQ(reply.body, c.body) << c.reader_error.text;
+  }
+}
+
+// The reader's code decides the answer; its text is only passed on where the answer is the
+// reader's own words, so rewording a reader's message changes nothing else.
+TEST(PastePlugin, AReadFailureIsAnsweredByItsCodeWhateverItsText) {
+  struct Case {
+    ErrorCode code;
+    bool ok;
+    std::string body;
+  };
+  const std::string reworded = "Reworded: the clipboard's text names no image";
+  const std::vector<Case> cases = {
+      {ErrorCode::nothing_on_clipboard, true, "null"},
+      {ErrorCode::no_clipboard, true, "null"},
+      {ErrorCode::timed_out, true, "null"},
+      {ErrorCode::image_too_large, false, std::string(kClipboardImageTooLarge)},
+      {ErrorCode::unusable_item, false, reworded},
+      {ErrorCode::too_much_data, false, std::string(kClipboardImageDamaged)},
+      {ErrorCode::failed, false, std::string(kClipboardImageDamaged)},
+  };
+  for (const Case& c : cases) {
+    Paste paste(make_error(c.code, reworded));
+    const Reply reply = paste.call("read");
+    EXPECT_EQ(reply.ok, c.ok) << static_cast<int>(c.code);
+    EXPECT_EQ(reply.body, c.body) << static_cast<int>(c.code);
+  }
+  // A text that once meant "nothing there" or "too large" decides nothing on its own.
+  for (const std::string& text : {std::string(kNothingToSave), std::string(kNoClipboard),
+                                  std::string(kImageTooLarge) + ": 9000 x 9000",
+                                  std::string("The clipboard's file list names no local file")}) {
+    Paste paste(make_error(text));
+    const Reply reply = paste.call("read");
+    EXPECT_FALSE(reply.ok) << text;
+    EXPECT_EQ(reply.body, kClipboardImageDamaged) << text;
   }
 }
 

@@ -30,7 +30,7 @@ class CopiedTexts final : public ClipboardReader {
   std::string current;
 
   void read_image(std::function<void(Result<ClipboardImage>)> done) override {
-    done(make_error(std::string(kNoClipboardImage)));
+    done(no_clipboard_image());
   }
   void read_item(std::function<void(Result<ClipboardItem>)> done) override {
     done(ClipboardItem{ClipboardText{current}});

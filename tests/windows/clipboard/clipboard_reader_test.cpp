@@ -124,22 +124,32 @@ TEST(Win32ClipboardReader, AnItemThatCannotBeTakenSaysWhy) {
     const char* what;
     std::vector<Entry> entries;
     std::string error;
+    ErrorCode code;
   } cases[] = {
-      {"nothing", {}, "The clipboard holds nothing to save"},
-      {"empty text", {{CF_UNICODETEXT, text_entry(L"")}}, "The clipboard holds no text"},
-      {"no names", {{CF_HDROP, drop_entry({})}}, "The clipboard's file list names no file"},
+      {"nothing", {}, "The clipboard holds nothing to save", ErrorCode::nothing_on_clipboard},
+      {"empty text",
+       {{CF_UNICODETEXT, text_entry(L"")}},
+       "The clipboard holds no text",
+       ErrorCode::unusable_item},
+      {"no names",
+       {{CF_HDROP, drop_entry({})}},
+       "The clipboard's file list names no file",
+       ErrorCode::unusable_item},
       {"unterminated list",
        {{CF_HDROP, drop_entry({L"C:\\a.txt"}, true, 4)}},
-       "The clipboard's file list is damaged"},
+       "The clipboard's file list is damaged",
+       ErrorCode::unusable_item},
       {"header only",
        {{CF_HDROP, std::vector<std::uint8_t>(8, 0)}},
-       "The clipboard's file list is damaged"},
+       "The clipboard's file list is damaged",
+       ErrorCode::unusable_item},
   };
   for (const auto& c : cases) {
     put_on_clipboard(c.entries);
     Result<ClipboardItem> item = read_item_through_interface();
     ASSERT_FALSE(item) << c.what;
     EXPECT_EQ(item.error(), c.error) << c.what;
+    EXPECT_EQ(item.code(), c.code) << c.what;
   }
 }
 
@@ -175,7 +185,10 @@ TEST(Win32ClipboardReader, NoImageIsAFailure) {
     EXPECT_FALSE(read) << c.what;
   }
   put_on_clipboard({{CF_UNICODETEXT, text_entry(L"just text")}});
-  EXPECT_EQ(read_clipboard_image().error(), "The clipboard holds no image");
+  const Result<ClipboardImage> text_only = read_clipboard_image();
+  EXPECT_EQ(text_only.error(), "The clipboard holds no image");
+  // The paste answers null for this by its code alone.
+  EXPECT_EQ(text_only.code(), ErrorCode::nothing_on_clipboard);
 }
 
 TEST(Win32ClipboardReader, AClipboardHeldByAnotherThreadIsAFailure) {
