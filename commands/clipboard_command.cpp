@@ -93,6 +93,7 @@ ClipboardFailure clipboard_failure(ErrorCode reader_code) {
     case ErrorCode::failed:
     case ErrorCode::too_much_data:
     case ErrorCode::unusable_item:
+    case ErrorCode::cancelled:
       break;
   }
   return ClipboardFailure::Damaged;

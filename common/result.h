@@ -18,6 +18,7 @@ enum class ErrorCode {
   image_too_large,       // an image over the decoders' pixel limit
   too_much_data,         // more bytes than the reader takes
   unusable_item,         // copied files or text that are there but cannot be taken as they are
+  cancelled,             // the user stopped it
 };
 
 struct Error {

@@ -12,8 +12,12 @@
 
 namespace kelvarn {
 
-// Called after each piece with its size; false stops the copy with the error "cancelled".
+// Called after each piece with its size; false stops the copy with copy_cancelled().
 using CopiedPiece = std::function<bool(std::uint64_t bytes)>;
+
+inline Error copy_cancelled() {
+  return make_error(ErrorCode::cancelled, "cancelled");
+}
 
 // A new file in folder, not yet published, holding the bytes of the regular file at source,
 // which is opened without following a link and without waiting (anything but a regular file is

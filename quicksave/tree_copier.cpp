@@ -10,8 +10,6 @@
 namespace kelvarn {
 namespace {
 
-constexpr std::string_view kCancelled = "cancelled";
-
 // Copying a folder into itself would never end: each copy would be found again inside it.
 bool holds(const std::string& source, const std::string& folder) {
   Result<std::string> outer = canonical_path(source);
@@ -53,7 +51,7 @@ std::uint64_t size_within(const std::string& path) {
 Result<std::string> TreeCopier::copy(const std::string& source, const std::string& folder,
                                      const std::string& name, std::vector<std::string>& problems,
                                      std::vector<std::string>* copied) {
-  if (cancelled()) return make_error(std::string(kCancelled));
+  if (cancelled()) return copy_cancelled();
   Result<PathEntry> entry = examine_path(source);
   if (!entry) return make_error(entry.error());
   Result<std::string> made = make_error("not a regular file, folder or link");
@@ -78,7 +76,7 @@ bool TreeCopier::cancelled() const {
 }
 
 bool TreeCopier::stopped(const Result<std::string>& copied) const {
-  return !copied && cancelled() && copied.error() == kCancelled;
+  return !copied && cancelled() && copied.code() == ErrorCode::cancelled;
 }
 
 bool TreeCopier::advance(std::uint64_t bytes) {
@@ -91,9 +89,9 @@ Result<std::string> TreeCopier::copy_file(const std::string& source, const std::
                                           const std::string& name) {
   Result<NewFile> target =
       copy_to_new_file(source, folder, [this](std::uint64_t bytes) { return advance(bytes); });
-  if (!target) return make_error(target.error());
+  if (!target) return target.failure();
   // A cancel heard after the last piece still leaves nothing under a name.
-  if (cancelled()) return make_error(std::string(kCancelled));
+  if (cancelled()) return copy_cancelled();
   return target->publish(name);
 }
 

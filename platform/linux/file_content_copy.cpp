@@ -47,7 +47,7 @@ Result<void> read_write(int in, int out, const CopiedPiece& copied_piece) {
       if (wrote < 0) return make_error(os_error_text(errno));
       put += wrote;
     }
-    if (!copied_piece(static_cast<std::uint64_t>(got))) return make_error("cancelled");
+    if (!copied_piece(static_cast<std::uint64_t>(got))) return copy_cancelled();
   }
 }
 
@@ -58,7 +58,7 @@ Result<void> copy_bytes(int in, int out, const CopiedPiece& copied_piece) {
     const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kStep, 0);
     if (moved == 0) return success();
     if (moved > 0) {
-      if (!copied_piece(static_cast<std::uint64_t>(moved))) return make_error("cancelled");
+      if (!copied_piece(static_cast<std::uint64_t>(moved))) return copy_cancelled();
       continue;
     }
     if (errno == EINTR) continue;
@@ -121,7 +121,7 @@ Result<NewFile> copy_to_new_file(const std::string& source, const std::string& f
   Result<NewFile> target = NewFile::start(folder, info.st_mode & kPermissionBits);
   if (!target) return target;
   if (Result<void> copied = copy_bytes(in, target->fd(), copied_piece); !copied) {
-    return make_error(copied.error());
+    return copied.failure();
   }
   if (Result<void> kept = keep_time(target->fd(), info); !kept) return make_error(kept.error());
   return target;

@@ -60,7 +60,7 @@ Result<NewFile> copy_to_new_file(const std::string& source, const std::string& f
     if (Result<void> put = target->append({buffer.data(), got}); !put) {
       return make_error(put.error());
     }
-    if (!copied_piece(got)) return make_error("cancelled");
+    if (!copied_piece(got)) return copy_cancelled();
   }
   const HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(target->fd()));
   if (Result<void> kept = copy_write_time(in.get(), out); !kept) return make_error(kept.error());

@@ -120,6 +120,7 @@ TEST(ClipboardFailure, FollowsTheReadersCode) {
       {ErrorCode::too_much_data, ClipboardFailure::Damaged},
       {ErrorCode::unusable_item, ClipboardFailure::Damaged},
       {ErrorCode::failed, ClipboardFailure::Damaged},
+      {ErrorCode::cancelled, ClipboardFailure::Damaged},
   };
   for (const auto& [code, failure] : cases) {
     EXPECT_EQ(clipboard_failure(code), failure) << static_cast<int>(code);

@@ -72,5 +72,18 @@ TEST(CopyToNewFile, RefusesAFolder) {
   EXPECT_EQ(copy.error(), "not a regular file");
 }
 
+// A copy stopped between pieces says so by its code, which the folder copy tells from a failure.
+TEST(CopyToNewFile, ACopyStoppedBetweenPiecesIsCodedAsCancelled) {
+  const Folder folder;
+  std::ofstream(folder / "big") << std::string(3u << 20, 'x');
+  Result<NewFile> stopped =
+      copy_to_new_file(folder / "big", folder / "dest", [](std::uint64_t) { return false; });
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.code(), ErrorCode::cancelled) << stopped.error();
+  Result<NewFile> refused = copy_to_new_file(folder / "missing", folder / "dest", kAnyPiece);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.code(), ErrorCode::cancelled) << refused.error();
+}
+
 }  // namespace
 }  // namespace kelvarn
