@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/quality.h"
 #include "common/result.h"
 
 namespace kelvarn {
@@ -20,7 +21,7 @@ inline Result<void> check_lossy_input(std::string_view format, std::uint32_t wid
                       " pixels a side)");
   }
   if (pixels.size() / 4 / width < height) return make_error("The image's pixels are incomplete");
-  if (quality < 1 || quality > 100) return make_error("The quality must be 1 to 100");
+  if (!is_quality(quality)) return bad_quality();
   return success();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec/base64.h"
+#include "codec/quality.h"
 #include "commands/argument_reader.h"
 #include "commands/clipboard_command.h"
 #include "commands/exclusive_save.h"
@@ -142,7 +143,7 @@ Result<ExclusiveSaveOutcome> image_as(ArgumentReader& reader, const std::string&
   if (!format) return make_error(format.error());
   Result<std::int64_t> quality = reader.read_integer(name, "quality");
   if (!quality) return make_error(quality.error());
-  if (*quality < 1 || *quality > 100) return make_error("The quality must be 1 to 100");
+  if (!is_quality(static_cast<double>(*quality))) return bad_quality();
   Result<std::vector<std::uint8_t>> bytes =
       image_bytes(values[2], *format, static_cast<int>(*quality));
   if (!bytes) return make_error(bytes.error());

@@ -2,6 +2,7 @@
 
 #include "codec/lossy_encoders.h"
 #include "codec/png_decoder.h"
+#include "codec/quality.h"
 #include "platform/text_case.h"
 
 namespace kelvarn {
@@ -28,7 +29,7 @@ std::string_view image_extension(ImageFormat format, std::string_view name) {
 Result<std::vector<std::uint8_t>> convert_png(std::vector<std::uint8_t> png, ImageFormat format,
                                               int quality) {
   if (format == ImageFormat::Png) return png;
-  if (quality < 1 || quality > 100) return make_error("The quality must be 1 to 100");
+  if (!is_quality(quality)) return bad_quality();
   Result<RgbaImage> image = decode_png_rgba8(png);
   if (!image) return make_error("The image cannot be read: " + image.error());
   png = {};  // the file is no longer needed while the pixels are encoded

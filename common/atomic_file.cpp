@@ -116,9 +116,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t mode) {
-  if (fd_ >= 0) return make_error("The file is already being written");
+  if (fd_ >= 0) return make_error(std::string(kAlreadyWriting));
   failure_.reset();
-  if (target.empty() || !target.has_filename()) return make_error("The file name is empty");
+  if (target.empty() || !target.has_filename()) return make_error(std::string(kNoFileName));
   if (auto created = create_parent_folders(target.parent_path()); !created) return created;
   if (!create_temporary(target, mode, temporary_, fd_, lock_fd_)) {
     const std::string text = last_os_error_text();

@@ -18,6 +18,10 @@ namespace kelvarn {
 // the owner read: the temporary file is locked through a descriptor opened for reading.
 inline constexpr mode_t kPrivateFileMode = 0600;
 
+// How the writer refuses a target without a file name, and a second start.
+inline constexpr std::string_view kNoFileName = "The file name is empty";
+inline constexpr std::string_view kAlreadyWriting = "The file is already being written";
+
 // Creates the missing parent folders, writes the bytes to a fresh temporary file next to the
 // target, flushes it, renames it over the target and flushes the folder. On failure the target is
 // untouched, the temporary file is gone and the error reads "<system text> (os error N)".

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 
 namespace kelvarn {
+
+// How a file manager refuses a path that names a file.
+inline constexpr std::string_view kNotAFolder = "The path names a file, not a folder";
 
 class FileManager {
  public:

@@ -28,4 +28,8 @@ inline std::string path_in_folder(std::string_view folder, std::string_view name
 bool name_too_long(std::string_view name);
 std::string_view longest_name_text();
 
+// How a folder path with a NUL byte is refused: the system would read only its first part.
+inline constexpr std::string_view kFolderPathHoldsNul =
+    "The folder path must not contain a NUL byte";
+
 }  // namespace kelvarn

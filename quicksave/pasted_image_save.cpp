@@ -1,11 +1,11 @@
 #include "quicksave/pasted_image_save.h"
 
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "codec/quality.h"
 #include "commands/clipboard_command.h"
 
 namespace kelvarn {
@@ -25,9 +25,7 @@ Result<PastedImageSave> read_pasted_image_save(const PluginArgs& args) {
   if (!format) return make_error(format.error());
   Result<double> quality = args.number("quality");
   if (!quality) return make_error(quality.error());
-  if (!(*quality >= 1 && *quality <= 100) || std::floor(*quality) != *quality) {
-    return make_error("The quality must be 1 to 100");
-  }
+  if (!is_quality(*quality)) return bad_quality();
   return PastedImageSave{std::move(folder).value(), std::move(filename).value(), *on_existing,
                          *format, static_cast<int>(*quality)};
 }

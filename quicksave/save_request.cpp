@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "codec/quality.h"
 #include "commands/format_save.h"
 
 namespace kelvarn {
@@ -17,9 +18,7 @@ Result<void> read_image_format(const PluginArgs& args, SaveDestination& where) {
   if (!parsed) return make_error(parsed.error());
   Result<double> quality = args.number("imageQuality");
   if (!quality) return make_error(quality.error());
-  if (!(*quality >= 1 && *quality <= 100) || *quality != static_cast<int>(*quality)) {
-    return make_error("The quality must be 1 to 100");
-  }
+  if (!is_quality(*quality)) return bad_quality();
   where.image_format = *parsed;
   where.image_quality = static_cast<int>(*quality);
   return success();

@@ -175,8 +175,7 @@ Result<ClipboardImage> decode_clipboard_image(const ClipboardImageTarget& target
                                               std::span<const std::uint8_t> bytes, PixelNeed need) {
   switch (target.kind) {
     case ClipboardImageKind::Png:
-      if (!has_png_signature(bytes))
-        return make_error("The clipboard's PNG entry is not a PNG file");
+      if (!has_png_signature(bytes)) return make_error(std::string(kPngEntryNotPng));
       return need == PixelNeed::UnlessFileKept ? read_clipboard_png_to_save(bytes)
                                                : read_clipboard_png(bytes);
     case ClipboardImageKind::Bmp:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -37,6 +38,9 @@ std::vector<std::string> pixbuf_readable_types();
 // offered target that GdkPixbuf can read (in the owner's order). nullopt when no image is offered.
 std::optional<ClipboardImageTarget> pick_image_target(std::span<const std::string> offered,
                                                       std::span<const std::string> readable);
+
+// How an image/png entry that does not hold a PNG file is refused.
+inline constexpr std::string_view kPngEntryNotPng = "The clipboard's PNG entry is not a PNG file";
 
 // Decodes the owner's bytes for the target. An entry that is present but not a picture of its
 // kind is a failure: some owners answer an image request with text. A FromBytes target is

@@ -60,7 +60,7 @@ Result<std::string> folder_argument(const std::string& path) {
     // Taken as itself: a link put there since the path was resolved is refused too.
     Result<PathEntry> entry = examine_path(*resolved);
     if (!entry || entry->kind != PathKind::Folder) {
-      return make_error("The path names a file, not a folder");
+      return make_error(std::string(kNotAFolder));
     }
     return resolved;
   }

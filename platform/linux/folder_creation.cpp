@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
 
 namespace kelvarn {
 namespace {
@@ -28,7 +29,7 @@ Result<void> make_level(const std::string& prefix, bool last) {
 
 Result<void> create_folder_path(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) {
-    return make_error("The folder path must not contain a NUL byte");
+    return make_error(std::string(kFolderPathHoldsNul));
   }
   std::size_t end = 0;
   while (end < path.size()) {

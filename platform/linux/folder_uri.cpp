@@ -3,13 +3,14 @@
 #include <glib.h>
 
 #include "platform/glib_ptr.h"
+#include "platform/path_rules.h"
 
 namespace kelvarn {
 
 Result<std::string> folder_uri(std::string_view path) {
   if (path.empty()) return make_error("The folder path is empty");
   if (path.find('\0') != std::string_view::npos) {
-    return make_error("The folder path must not contain a NUL byte");
+    return make_error(std::string(kFolderPathHoldsNul));
   }
   const std::string terminated(path);
   GCharPtr absolute(g_canonicalize_filename(terminated.c_str(), nullptr));

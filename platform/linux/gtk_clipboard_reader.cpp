@@ -143,7 +143,7 @@ void received_targets(const PendingPtr& pending, GtkSelectionData* selection) {
   const bool png_offered = std::find(offered.begin(), offered.end(), kPngTarget) != offered.end();
   if (png_offered) {
     // A PNG entry that is there but unreadable: the other formats are not consulted.
-    pending->finish(make_error("The clipboard's PNG entry is not a PNG file"));
+    pending->finish(make_error(std::string(kPngEntryNotPng)));
     return;
   }
   std::optional<ClipboardItemTarget> target = pick_item_target(offered, pixbuf_readable_types());

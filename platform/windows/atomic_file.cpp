@@ -55,9 +55,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 Result<void> AtomicFileWriter::open(const std::filesystem::path& target, mode_t) {
-  if (fd_ >= 0) return make_error("The file is already being written");
+  if (fd_ >= 0) return make_error(std::string(kAlreadyWriting));
   failure_.reset();
-  if (target.empty() || !target.has_filename()) return make_error("The file name is empty");
+  if (target.empty() || !target.has_filename()) return make_error(std::string(kNoFileName));
   if (target.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);

@@ -33,7 +33,7 @@ Result<void> check_folder_argument(const std::wstring& path) {
   }
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return make_error("The path names a file, not a folder");
+    return make_error(std::string(kNotAFolder));
   }
   return success();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/path_rules.h"
 #include "platform/windows/path_root.h"
 #include "platform/windows/wide_text.h"
 
@@ -33,7 +34,7 @@ Result<void> make_level(const std::wstring& prefix) {
 
 Result<void> create_folder_path(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) {
-    return make_error("The folder path must not contain a NUL byte");
+    return make_error(std::string(kFolderPathHoldsNul));
   }
   Result<std::wstring> converted = wide_path(path);
   if (!converted) return make_error(converted.error());
