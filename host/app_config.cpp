@@ -18,7 +18,7 @@ struct PluginGrants {
 
 // The core plug-ins' default sets, plus the few window, dialog and store operations the
 // interface needs, and the host's settings. Nothing else is granted.
-const std::array<PluginGrants, 14> kGrants{{
+const std::array<PluginGrants, 15> kGrants{{
     {"app",
      {"version", "name", "identifier", "bundle_type", "register_listener", "remove_listener",
       "shell_version"}},
@@ -91,6 +91,7 @@ const std::array<PluginGrants, 14> kGrants{{
       "start_dragging"}},
     {"dialog", {"open"}},
     {"quick_save", {"save", "listen", "shortcut", "cancel"}},
+    {"panel_key", {"shortcut"}},
     {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
     {"store",
      {"load", "get", "set", "has", "delete", "clear", "reset", "keys", "entries", "length", "save",

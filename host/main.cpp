@@ -12,6 +12,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/panel_key/panel_key_settings.h"
 #include "host/settings/quick_save_settings.h"
 #include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
@@ -28,6 +29,7 @@
 #include "platform/linux/gtk_own_copies.h"
 #include "platform/linux/portal_global_shortcut.h"
 #include "platform/linux/x11_global_shortcut.h"
+#include "platform/linux/x11_input_focus.h"
 #include "platform/single_instance.h"
 #include "quicksave/paste_plugin.h"
 #include "quicksave/quick_save_plugin.h"
@@ -95,6 +97,10 @@ void add_desktop_settings(kelvarn::SettingsService& settings, bool data_control,
         }
         return kelvarn::quick_save_read_limit(environment, data_control);
       });
+  // The second shortcut is not yet bound through the desktop's portal.
+  settings.set_availability("showPanelShortcut", []() -> std::optional<std::string> {
+    return kelvarn::global_shortcut_limit(kelvarn::process_environment());
+  });
   for (const char* key : {"watchClipboard", "watchTextAndFiles"}) {
     settings.set_availability(key, [data_control] {
       return kelvarn::clipboard_watch_limit(kelvarn::process_environment(), data_control);
@@ -119,7 +125,8 @@ void take_drops(kelvarn::Window& window, kelvarn::PastePlugin& paste) {
 
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
                             kelvarn::SettingsService& settings,
-                            kelvarn::QuickSavePlugin& quick_save, kelvarn::PastePlugin& paste) {
+                            kelvarn::QuickSavePlugin& quick_save,
+                            kelvarn::PanelKeyPlugin& panel_key, kelvarn::PastePlugin& paste) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
   quick_save.attach(main_window, settings.current().quick_save_shortcut);
@@ -133,6 +140,8 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
   });
   apply_window_settings(settings, *main_window);
   kelvarn::apply_settings_with_quick_save(settings, quick_save);
+  panel_key.attach(main_window, kelvarn::panel_key_at_start(settings.current()));
+  kelvarn::apply_settings_with_panel_key(settings, panel_key);
   return kelvarn::success();
 }
 
@@ -218,6 +227,10 @@ int main(int argc, char** argv) {
       unfocused_reader, &notifier, &shortcut, watcher,
       [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
+  kelvarn::X11GlobalShortcut panel_key_grab;
+  auto panel_key = std::make_unique<kelvarn::PanelKeyPlugin>(kelvarn::PanelKeyServices{
+      portal_shortcut ? nullptr : &panel_key_grab, kelvarn::x11_focus_is_ours});
+  kelvarn::PanelKeyPlugin& panel_key_ref = *panel_key;
   // The window exists only once the app is built; the file drag asks for it then.
   kelvarn::Window* drag_window = nullptr;
   auto paste = std::make_unique<kelvarn::PastePlugin>(
@@ -237,13 +250,15 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
       .plugin(std::move(quick_save))
+      .plugin(std::move(panel_key))
       .plugin(std::move(paste))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance, &settings, &quick_save_ref, &paste_ref, &drag_window](kelvarn::App& app) {
+      .setup([&instance, &settings, &quick_save_ref, &panel_key_ref, &paste_ref,
+              &drag_window](kelvarn::App& app) {
         drag_window = app.window("main");
-        return setup(app, *instance, settings, quick_save_ref, paste_ref);
+        return setup(app, *instance, settings, quick_save_ref, panel_key_ref, paste_ref);
       });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());

@@ -20,5 +20,6 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_window_state
   kelvarn_host_settings
   kelvarn_quick_save_settings
+  kelvarn_panel_key
   kelvarn_desktop_session)
 install(TARGETS kelvarn RUNTIME DESTINATION bin)

@@ -17,6 +17,7 @@
 #include "quicksave/running_copies.h"
 #include "quicksave/save_request.h"
 #include "quicksave/saved_message.h"
+#include "quicksave/shortcut_answer.h"
 #include "shell/json_text.h"
 #include "shell/plugin_args.h"
 #include "shell/window.h"
@@ -81,15 +82,7 @@ Result<QuickSaveRequest> read_request(const Invocation& invocation) {
 }
 
 std::string shortcut_json(const QuickSavePlugin::State& state) {
-  const GlobalShortcut* shortcut = state.services.shortcut;
-  const std::string label = shortcut ? shortcut->label(state.accelerator) : std::string();
-  std::string error = state.shortcut_error;
-  if (error.empty() && shortcut) error = shortcut->trouble();
-  if (!shortcut) error = "Global shortcuts are not available in this session";
-  const bool by_desktop = shortcut && shortcut->held_by_desktop();
-  return "{\"accelerator\":" + json_quote(state.accelerator) + ",\"label\":" + json_quote(label) +
-         ",\"error\":" + (error.empty() ? std::string("null") : json_quote(error)) +
-         ",\"heldByDesktop\":" + (by_desktop ? "true" : "false") + "}";
+  return shortcut_answer_json(state.services.shortcut, state.accelerator, state.shortcut_error);
 }
 
 BackgroundSave background(const StatePtr& state) {

@@ -25,6 +25,8 @@ struct HostSettings {
   bool watch_text_and_files = false;
   // The quick-save key combination, as GTK writes accelerators.
   std::string quick_save_shortcut = "<Control><Alt>v";
+  // The key combination that shows and hides the panel; empty: none.
+  std::string show_panel_shortcut;
 
   bool operator==(const HostSettings&) const = default;
 };
@@ -45,8 +47,20 @@ inline constexpr std::array<SettingField<bool>, 5> kSwitchSettings{{
 }};
 
 // Settings held as text.
-inline constexpr std::array<SettingField<std::string>, 1> kTextSettings{{
+inline constexpr std::array<SettingField<std::string>, 2> kTextSettings{{
     {"quickSaveShortcut", &HostSettings::quick_save_shortcut},
+    {"showPanelShortcut", &HostSettings::show_panel_shortcut},
+}};
+
+// The global shortcuts, each under the name the menu gives it: no two may be one combination.
+struct ShortcutSetting {
+  SettingField<std::string> field;
+  std::string_view name;
+};
+
+inline constexpr std::array<ShortcutSetting, 2> kShortcutSettings{{
+    {kTextSettings[0], "Quick save"},
+    {kTextSettings[1], "Show and hide"},
 }};
 
 }  // namespace kelvarn

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/settings/setting_types.h"
+#include "host/settings/shortcut_clash.h"
 #include "platform/app_data.h"
 
 namespace kelvarn {
@@ -89,6 +90,7 @@ Result<void> SettingsService::change_stored(std::string_view key, const nlohmann
   if (!assigned) assigned = assign(kTextSettings, key, value, next);
   if (!assigned) return make_error("There is no setting \"" + std::string(key) + "\"");
   if (!*assigned) return *assigned;
+  if (const auto clash = shortcut_clash(next, key)) return make_error(*clash);
   const auto [first, last] = appliers_.equal_range(key);
   for (auto it = first; it != last; ++it) {
     if (auto applied = it->second(next); !applied) return applied;

@@ -29,7 +29,8 @@ class FakeWindow : public ShellWindow {
   std::string title_text;
   bool resizable = true;
 
-  // "position x y", "size w h", "resizable" or "fixed", "minimize" and "close", in the order asked.
+  // "position x y", "size w h", "resizable" or "fixed", "minimize", "close" and "bring_to_front
+  // <token>", in the order asked.
   std::vector<std::string> calls;
   // The name and detail of each page event.
   std::vector<std::pair<std::string, std::string>> events;
@@ -67,7 +68,10 @@ class FakeWindow : public ShellWindow {
     return success();
   }
   Result<void> start_dragging() override { return start_dragging_result; }
-  Result<void> bring_to_front(const std::string&) override { return success(); }
+  Result<void> bring_to_front(const std::string& activation_token) override {
+    calls.push_back("bring_to_front " + activation_token);
+    return success();
+  }
   void add_event_listener(WindowEventListener) override {}
   void send_page_event(std::string_view name, const std::string& detail) override {
     events.emplace_back(std::string(name), detail);

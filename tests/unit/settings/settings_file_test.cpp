@@ -42,6 +42,7 @@ TEST_F(SettingsFileTest, NoFileGivesTheDefaultsAndWritesNothing) {
   EXPECT_FALSE(loaded.document.settings.keep_on_top);
   EXPECT_FALSE(loaded.document.settings.reserve_screen_edge);
   EXPECT_TRUE(loaded.document.settings.notifications);
+  EXPECT_EQ(loaded.document.settings.show_panel_shortcut, "");
   EXPECT_TRUE(loaded.writable);
   EXPECT_TRUE(loaded.problem.empty());
   EXPECT_TRUE(names_in(folder_).empty());
@@ -60,6 +61,7 @@ TEST_F(SettingsFileTest, SavedSettingsAndUnknownMembersComeBack) {
   document.settings.keep_on_top = true;
   document.settings.reserve_screen_edge = true;
   document.settings.notifications = false;
+  document.settings.show_panel_shortcut = "<Super>p";
   document.unknown = {{"fromANewerVersion", {{"nested", 1}}}};
   ASSERT_TRUE(save_settings(file_, document));
 
@@ -170,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"SwitchAsNumber", R"({"notifications": 0})"},
                       DamagedCase{"SwitchAsNull", R"({"reserveScreenEdge": null})"},
                       DamagedCase{"ShortcutAsNumber", R"({"quickSaveShortcut": 86})"},
+                      DamagedCase{"ShowPanelShortcutAsList", R"({"showPanelShortcut": ["p"]})"},
                       DamagedCase{"InvalidUtf8", "{\"note\": \"\xff\xfe\"}"},
                       DamagedCase{"TrailingText", R"({"keepOnTop": true} x)"},
                       DamagedCase{"NestedOneTooDeep",

@@ -65,6 +65,46 @@ TEST_F(SettingsServiceTest, AShortcutIsKeptOnlyOnceTakenAndComesBackAfterAReopen
   EXPECT_EQ(open().current().quick_save_shortcut, "<Control><Shift>F9");
 }
 
+// A press could do only one of two things: the second shortcut is refused, whichever it is and
+// however its modifiers are written, and nothing is applied or saved.
+TEST_F(SettingsServiceTest, TwoShortcutsMayNotBeOneCombination) {
+  SettingsService settings = open();
+  std::vector<std::string> taken;
+  for (const char* key : {"quickSaveShortcut", "showPanelShortcut"}) {
+    settings.on_change(key, [&taken, key](const HostSettings&) {
+      taken.emplace_back(key);
+      return kelvarn::success();
+    });
+  }
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* error;
+  };
+  ASSERT_TRUE(settings.change("showPanelShortcut", "<Super>p"));
+  taken.clear();
+  const std::vector<Case> refused = {
+      {"showPanelShortcut", "<Control><Alt>v", "Quick save already uses this combination"},
+      {"showPanelShortcut", "<Alt><Primary>V", "Quick save already uses this combination"},
+      {"quickSaveShortcut", "<Super>p", "Show and hide already uses this combination"},
+      {"quickSaveShortcut", "<Meta>P", "Show and hide already uses this combination"},
+  };
+  for (const Case& c : refused) {
+    const auto changed = settings.change(c.key, c.value);
+    ASSERT_FALSE(changed) << c.key << " " << c.value;
+    EXPECT_EQ(changed.error(), c.error);
+  }
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(open().current().quick_save_shortcut, "<Control><Alt>v");
+  EXPECT_EQ(open().current().show_panel_shortcut, "<Super>p");
+
+  // Another key, or no shortcut at all, clashes with nothing.
+  ASSERT_TRUE(settings.change("showPanelShortcut", "<Control><Alt>b"));
+  ASSERT_TRUE(settings.change("showPanelShortcut", ""));
+  ASSERT_TRUE(settings.change("quickSaveShortcut", "<Control><Alt>b"));
+  EXPECT_EQ(open().current().show_panel_shortcut, "");
+}
+
 TEST_F(SettingsServiceTest, ApplyAllPutsTheLoadedSettingsInForce) {
   ASSERT_TRUE(open().change("reserveScreenEdge", true));
   SettingsService settings = open();
@@ -155,6 +195,7 @@ TEST_F(SettingsServiceTest, ThePluginDescribesAndChangesSettings) {
             json::parse(R"({"values": {"keepOnTop": false, "reserveScreenEdge": false,
                                        "notifications": true,
                                        "quickSaveShortcut": "<Control><Alt>v",
+                                       "showPanelShortcut": "",
                                        "watchClipboard": false, "watchTextAndFiles": false},
                                        "unavailable": {}})"));
 
