@@ -109,6 +109,13 @@ export const getQuickSaveShortcut = () =>
 // Sent by the host when that answer may have changed.
 export const QUICK_SAVE_SHORTCUT = 'kelvarn:quick-save-shortcut';
 
+// The shortcut that shows and hides the panel, answered as quick save's is.
+export const getPanelKeyShortcut = () =>
+  invoke<{ accelerator: string; label: string; error: string | null; heldByDesktop?: boolean }>(
+    'plugin:panel_key|shortcut',
+  );
+export const PANEL_KEY_SHORTCUT = 'kelvarn:panel-key-shortcut';
+
 export interface PastedFile {
   name: string;
   isFolder: boolean;

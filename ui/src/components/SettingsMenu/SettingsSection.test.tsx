@@ -1,7 +1,7 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { afterEach, describe, expect, it } from 'vitest';
 import { installFakeHost, removeFakeHost } from '../../app/testing/fakeHost';
-import { QUICK_SAVE_SHORTCUT } from '../../lib/commands';
+import { PANEL_KEY_SHORTCUT, QUICK_SAVE_SHORTCUT } from '../../lib/commands';
 import type { HostSettings } from '../../lib/hostSettings';
 import { SettingsSection } from './SettingsSection';
 
@@ -27,11 +27,20 @@ function hostWith(initial: HostSettings, refuse: Record<string, string> = {}) {
         const accelerator = state.values.quickSaveShortcut as string;
         return { accelerator, label: LABELS[accelerator] ?? accelerator, error: null };
       },
+      'plugin:panel_key|shortcut': () => {
+        const accelerator = state.values.showPanelShortcut as string;
+        return { accelerator, label: LABELS[accelerator] ?? accelerator, error: null };
+      },
     },
   });
 }
 
-const LABELS: Record<string, string> = { '<Control><Alt>v': 'Ctrl+Alt+V', '<Control><Alt>k': 'Ctrl+Alt+K' };
+const LABELS: Record<string, string> = {
+  '<Control><Alt>v': 'Ctrl+Alt+V',
+  '<Control><Alt>k': 'Ctrl+Alt+K',
+  '<Super>p': 'Super+P',
+  '': '',
+};
 
 const DEFAULTS: HostSettings = {
   values: {
@@ -40,6 +49,7 @@ const DEFAULTS: HostSettings = {
     reserveScreenEdge: false,
     notifications: true,
     quickSaveShortcut: '<Control><Alt>v',
+    showPanelShortcut: '',
     watchClipboard: false,
     watchTextAndFiles: false,
   },
@@ -165,6 +175,58 @@ describe('SettingsSection', () => {
         expect(screen.getByRole('alert').textContent).toBe('Ctrl+Alt+K is already taken by another program'),
       );
       expect(keys().textContent).toBe('Ctrl+Alt+V');
+    });
+  });
+
+  describe('the show-and-hide shortcut', () => {
+    const row = () => screen.getByRole('group', { name: 'Show and hide shortcut' });
+    const keys = () => within(row()).getByRole('button', { name: /—|Super|Ctrl|Press keys/ });
+
+    it('starts unset, records a combination through the host and can be cleared again', async () => {
+      const host = hostWith(DEFAULTS);
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('—'));
+      expect(within(row()).queryByRole('button', { name: 'Clear the show and hide shortcut' })).toBeNull();
+      fireEvent.click(keys());
+      fireEvent.keyDown(keys(), { key: 'p', metaKey: true });
+      await waitFor(() => expect(keys().textContent).toBe('Super+P'));
+      fireEvent.click(within(row()).getByRole('button', { name: 'Clear the show and hide shortcut' }));
+      await waitFor(() => expect(keys().textContent).toBe('—'));
+      expect(host.calls('plugin:settings|set')).toEqual([
+        { key: 'showPanelShortcut', value: '<Super>p' },
+        { key: 'showPanelShortcut', value: '' },
+      ]);
+    });
+
+    it("quick save's combination is refused with the host's message", async () => {
+      hostWith(DEFAULTS, { showPanelShortcut: 'Quick save already uses this combination' });
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('—'));
+      fireEvent.click(keys());
+      fireEvent.keyDown(keys(), { key: 'v', altKey: true, ctrlKey: true });
+      await waitFor(() =>
+        expect(screen.getByRole('alert').textContent).toBe('Quick save already uses this combination'),
+      );
+      expect(keys().textContent).toBe('—');
+    });
+
+    it('asks the host again when it tells that the answer has changed, and says why it is unavailable', async () => {
+      let error: string | null = null;
+      installFakeHost({
+        commands: {
+          'plugin:settings|get': () => ({
+            values: { ...DEFAULTS.values, showPanelShortcut: '<Super>p' },
+            unavailable: { showPanelShortcut: 'Not available on Windows yet' },
+          }),
+          'plugin:panel_key|shortcut': () => ({ accelerator: '<Super>p', label: 'Super+P', error }),
+        },
+      });
+      render(<SettingsSection />);
+      await waitFor(() => expect(keys().textContent).toBe('Super+P'));
+      expect(within(row().parentElement as HTMLElement).getByText('Not available on Windows yet')).toBeTruthy();
+      error = 'Super+P is already taken by another program';
+      window.dispatchEvent(new CustomEvent(PANEL_KEY_SHORTCUT, { detail: null }));
+      await waitFor(() => expect(within(row()).getByText('Super+P is already taken by another program')).toBeTruthy());
     });
   });
 });

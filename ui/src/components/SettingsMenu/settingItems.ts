@@ -24,6 +24,7 @@ export const SETTING_ITEMS: readonly SettingItem[] = [
   { key: 'reserveScreenEdge', label: 'Reserve the screen edge' },
   { key: 'notifications', label: 'Notifications' },
   { key: 'quickSaveShortcut', label: 'Quick save', Control: ShortcutSetting },
+  { key: 'showPanelShortcut', label: 'Show and hide', Control: ShortcutSetting },
   { key: 'watchClipboard', label: 'Watch the clipboard' },
   { key: 'watchTextAndFiles', label: 'Watch text and files too' },
 ];

@@ -15,13 +15,17 @@ export const HELD_BY_DESKTOP_NOTE = "Set by the desktop: change it in the deskto
 export interface ShortcutFieldProps {
   shortcut: ShortcutState | null;
   onChange(accelerator: string): void;
+  // What the shortcut does, as the row names it.
+  caption?: string;
+  // A shortcut that may be left unset offers to clear it.
+  clearable?: boolean;
 }
 
 export const commonInProgramsWarning = (label: string) => `Programs often use ${label} for their own commands.`;
 
-// Shows the quick-save shortcut; a click records the next key combination, Escape cancels. A
+// Shows a global shortcut; a click records the next key combination, Escape cancels. A
 // combination programs commonly use for themselves is taken only once the user confirms it.
-export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
+export function ShortcutField({ shortcut, onChange, caption = 'Quick save', clearable = false }: ShortcutFieldProps) {
   const [recording, setRecording] = useState(false);
   const [hint, setHint] = useState<string | null>(null);
   // A common combination waiting for the user's word.
@@ -66,32 +70,49 @@ export function ShortcutField({ shortcut, onChange }: ShortcutFieldProps) {
   const message = hint ?? shortcut?.error ?? null;
   const byDesktop = shortcut?.heldByDesktop === true;
   return (
-    <div class="shortcut-field" role="group" aria-label="Quick save shortcut">
+    <div class="shortcut-field" role="group" aria-label={`${caption} shortcut`}>
       <div class="shortcut-field__row">
-        <span class="shortcut-field__caption">Quick save</span>
-        <button
-          ref={buttonRef}
-          type="button"
-          class={`shortcut-field__keys text-xxs transition-fast${recording ? ' is-recording' : ''}`}
-          title={
-            byDesktop
-              ? HELD_BY_DESKTOP_NOTE
-              : recording
-                ? 'Press the new shortcut; Escape cancels'
-                : 'Change the shortcut'
-          }
-          disabled={byDesktop}
-          onClick={() => {
-            if (byDesktop) return;
-            setHint(null);
-            setUnconfirmed(null);
-            setRecording((on) => !on);
-          }}
-          onKeyDown={onKeyDown}
-          onBlur={() => setRecording(false)}
-        >
-          {recording ? 'Press keys…' : label}
-        </button>
+        <span class="shortcut-field__caption">{caption}</span>
+        <span class="shortcut-field__buttons">
+          {clearable && !byDesktop && !recording && shortcut?.accelerator && (
+            <button
+              type="button"
+              class="shortcut-field__clear text-xxs transition-fast"
+              aria-label={`Clear the ${caption.toLowerCase()} shortcut`}
+              title="No shortcut"
+              onClick={() => {
+                setHint(null);
+                setUnconfirmed(null);
+                onChange('');
+              }}
+            >
+              Clear
+            </button>
+          )}
+          <button
+            ref={buttonRef}
+            type="button"
+            class={`shortcut-field__keys text-xxs transition-fast${recording ? ' is-recording' : ''}`}
+            title={
+              byDesktop
+                ? HELD_BY_DESKTOP_NOTE
+                : recording
+                  ? 'Press the new shortcut; Escape cancels'
+                  : 'Change the shortcut'
+            }
+            disabled={byDesktop}
+            onClick={() => {
+              if (byDesktop) return;
+              setHint(null);
+              setUnconfirmed(null);
+              setRecording((on) => !on);
+            }}
+            onKeyDown={onKeyDown}
+            onBlur={() => setRecording(false)}
+          >
+            {recording ? 'Press keys…' : label}
+          </button>
+        </span>
       </div>
       {byDesktop && <div class="shortcut-field__note">{HELD_BY_DESKTOP_NOTE}</div>}
       {message !== null && <div class="shortcut-field__message">{message}</div>}
