@@ -1,8 +1,8 @@
 // The program's entry on Windows: the same shell, plug-ins, commands and window geometry as on
 // Linux, over the Win32 window and the web view runtime. Of the Linux build's desktop services
 // all but the reserved screen edge are here (host/windows_settings.h): quick save with its
-// global shortcut, clipboard watch and notices, and the paste plug-in's Ctrl+V, without drops
-// and without dragging a saved file out.
+// global shortcut, the hot key that shows and hides the panel, clipboard watch and notices, and the
+// paste plug-in's Ctrl+V, without drops and without dragging a saved file out.
 
 #include <objbase.h>
 #include <windows.h>
@@ -15,6 +15,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/app_config.h"
+#include "host/panel_key/panel_key_settings.h"
 #include "host/settings/quick_save_settings.h"
 #include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
@@ -23,6 +24,7 @@
 #include "platform/app_data.h"
 #include "platform/single_instance.h"
 #include "platform/windows/explorer_file_manager.h"
+#include "platform/windows/foreground_window.h"
 #include "platform/windows/win32_clipboard_reader.h"
 #include "platform/windows/win32_clipboard_watcher.h"
 #include "platform/windows/win32_global_shortcut.h"
@@ -51,7 +53,8 @@ namespace {
 
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
                             kelvarn::SettingsService& settings,
-                            kelvarn::QuickSavePlugin& quick_save) {
+                            kelvarn::QuickSavePlugin& quick_save,
+                            kelvarn::PanelKeyPlugin& panel_key) {
   kelvarn::Window* main_window = app.window("main");
   if (!main_window) return kelvarn::make_error("there is no window labelled main");
   quick_save.attach(main_window, settings.current().quick_save_shortcut);
@@ -59,6 +62,8 @@ kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instanc
   kelvarn::apply_windows_window_settings(settings, *main_window);
   // A setting that cannot be put in force must not stop the start.
   kelvarn::apply_settings_with_quick_save(settings, quick_save);
+  panel_key.attach(main_window, kelvarn::panel_key_at_start(settings.current()));
+  kelvarn::apply_settings_with_panel_key(settings, panel_key);
   main_window->add_event_listener([main_window](const kelvarn::WindowEvent& event) {
     kelvarn::save_window_state(*main_window, event);
   });
@@ -109,6 +114,10 @@ int main(int argc, char** argv) {
       &clipboard_reader, &notifier, &shortcut, &clipboard_watcher,
       [&settings] { return settings.current().notifications; }, kelvarn::post_to_main_loop});
   kelvarn::QuickSavePlugin& quick_save_ref = *quick_save;
+  kelvarn::Win32GlobalShortcut panel_hot_key;
+  auto panel_key = std::make_unique<kelvarn::PanelKeyPlugin>(
+      kelvarn::PanelKeyServices{&panel_hot_key, kelvarn::foreground_is_ours});
+  kelvarn::PanelKeyPlugin& panel_key_ref = *panel_key;
 
   kelvarn::AppBuilder builder;
   builder.plugin(std::make_unique<kelvarn::StorePlugin>())
@@ -118,13 +127,14 @@ int main(int argc, char** argv) {
       .plugin(std::make_unique<kelvarn::WindowPlugin>())
       .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
       .plugin(std::move(quick_save))
+      .plugin(std::move(panel_key))
       .plugin(std::make_unique<kelvarn::PastePlugin>(
           kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop, {}}))
       .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
         return dispatcher.dispatch(invocation);
       })
-      .setup([&instance, &settings, &quick_save_ref](kelvarn::App& app) {
-        return setup(app, *instance, settings, quick_save_ref);
+      .setup([&instance, &settings, &quick_save_ref, &panel_key_ref](kelvarn::App& app) {
+        return setup(app, *instance, settings, quick_save_ref, panel_key_ref);
       });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());

@@ -12,9 +12,6 @@ void add_windows_desktop_settings(SettingsService& settings) {
   // The reserved edge would be an application bar, not built for Windows yet.
   settings.set_availability("reserveScreenEdge",
                             [] { return std::optional<std::string>(kNotOnWindowsYet); });
-  // The hot key that shows and hides the panel is held on Linux only so far.
-  settings.set_availability("showPanelShortcut",
-                            [] { return std::optional<std::string>(kNotOnWindowsYet); });
 }
 
 void apply_windows_window_settings(SettingsService& settings, Window& window) {

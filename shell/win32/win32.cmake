@@ -33,6 +33,7 @@ target_link_libraries(kelvarn_shell_win32
 
 # The host's settings, as on Linux, put in force by the Windows side.
 include(${PROJECT_SOURCE_DIR}/host/settings/settings.cmake)
+include(${PROJECT_SOURCE_DIR}/host/panel_key/panel_key.cmake)
 add_library(kelvarn_windows_settings STATIC ${PROJECT_SOURCE_DIR}/host/windows_settings.cpp)
 target_link_libraries(kelvarn_windows_settings
   PUBLIC kelvarn_host_settings kelvarn_shell_win32
@@ -48,6 +49,7 @@ target_link_libraries(kelvarn PRIVATE
   kelvarn_store_plugin
   kelvarn_windows_settings
   kelvarn_quick_save_settings
+  kelvarn_panel_key
   kelvarn_embedded_assets
   kelvarn_commands
   kelvarn_quicksave

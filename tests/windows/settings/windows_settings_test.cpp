@@ -101,7 +101,7 @@ TEST_F(WindowsSettings, OnlyTheReservedEdgeSaysItIsNotThereYetAndRefusesChanges)
   const Json described = ok(settings, "get", Json::object());
   EXPECT_EQ(described["unavailable"].value("reserveScreenEdge", ""), kNotOnWindowsYet);
   for (const char* key : {"keepOnTop", "startAtLogin", "notifications", "quickSaveShortcut",
-                          "watchClipboard", "watchTextAndFiles"}) {
+                          "showPanelShortcut", "watchClipboard", "watchTextAndFiles"}) {
     EXPECT_FALSE(described["unavailable"].contains(key)) << key;
   }
 
