@@ -12,7 +12,7 @@
 #include "host/panel_key/panel_key_settings.h"
 #include "platform/windows/foreground_window.h"
 #include "platform/windows/win32_global_shortcut.h"
-#include "tests/unit/commands/fake_window.h"
+#include "tests/shared/fake_window.h"
 #include "tests/windows/platform/key_presses.h"
 #include "tests/windows/platform/temp_folder.h"
 #include "tests/windows/shell/message_pump.h"
