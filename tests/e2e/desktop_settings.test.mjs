@@ -239,6 +239,7 @@ runs_test('the desktop settings are in force at once and survive a restart', asy
       watchClipboard: false,
       watchTextAndFiles: false,
       quickSaveShortcut: '<Control><Alt>v',
+      showPanelShortcut: '',
     });
     assert.equal(statSync(settings_file).mode & 0o777, 0o600);
   });
@@ -285,7 +286,7 @@ runs_test('in a Wayland session the reserved edge says it is not available there
 
 // XDG_CURRENT_DESKTOP as a KDE Plasma session sets it: its X11 side hears of neither keys nor new
 // copies while another program has the focus.
-runs_test('in a Wayland session the quick-save shortcut and the clipboard watch say why they are not available', async (runs) => {
+runs_test('in a Wayland session the shortcuts and the clipboard watch say why they are not available', async (runs) => {
   await ensure_display();
   const app = await runs.start({ env: { XDG_SESSION_TYPE: 'wayland', XDG_CURRENT_DESKTOP: 'KDE' } });
   await wait_for_view(app);
@@ -296,6 +297,8 @@ runs_test('in a Wayland session the quick-save shortcut and the clipboard watch 
     what: 'the shortcut row to say why',
   });
   assert.match(await note_of('watchClipboard'), /Not available in this session: this desktop tells the panel of new copies only while it has the focus/);
+  // Held by a key grab only, the show-and-hide shortcut would not be heard from other windows.
+  assert.match(await note_of('showPanelShortcut'), /Not available on Wayland: /);
   const refused = await app.invoke('plugin:settings|set', { key: 'watchClipboard', value: true });
   assert.equal(refused.ok, false);
   assert.match(refused.e, /^Not available in this session/);
