@@ -89,7 +89,10 @@ GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
     return GDK_FILTER_CONTINUE;
   }
   // The modifiers may be let go before the key: its release ends the press whatever they are.
+  // Another grab of the same key with other modifiers may be the one pressed: its release is
+  // left to it.
   if (event->type == KeyRelease) {
+    if (!grab.pressed) return GDK_FILTER_CONTINUE;
     grab.pressed = false;
     return GDK_FILTER_REMOVE;
   }

@@ -103,3 +103,28 @@ home_test('the show-and-hide shortcut brings the panel forward from another wind
     await stop(again);
   }
 });
+
+// Ctrl+Alt+Shift+V shares its key with quick save's Ctrl+Alt+V: each press of it is heard, not
+// only the first.
+home_test('a show-and-hide shortcut on the key quick save uses works at every press', async (home) => {
+  const display = await ensure_display();
+  await start_window_manager(display);
+  const app = await home.start();
+  await wait_for_view(app);
+  const id = await find_window(app.display);
+  await click(app, '.title-bar__settings');
+  await wait_until(async () => (await shown_keys(app)) === '—', { what: 'the show-and-hide row' });
+  await click(app, KEYS);
+  await type_into(app, KEYS, Key.CONTROL, Key.ALT, Key.SHIFT, 'v', Key.NULL);
+  await wait_until(async () => (await shown_keys(app)) === 'Ctrl+Alt+Shift+V', { what: 'the new shortcut in the menu' });
+
+  const { other } = await focus_other_window(app.display);
+  try {
+    await press_keys(app.display, 'ctrl+alt+shift+v');
+    await wait_for_panel(app.display, id, 'Normal', true, 'the panel brought forward');
+    await press_keys(app.display, 'ctrl+alt+shift+v');
+    await wait_for_panel(app.display, id, 'Iconic', false, 'the panel hidden at the second press');
+  } finally {
+    await stop(other);
+  }
+});
