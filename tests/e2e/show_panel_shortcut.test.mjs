@@ -41,16 +41,28 @@ async function wait_for_panel(display, id, state, active, what) {
   assert.deepEqual(seen, { state, active }, what);
 }
 
-home_test('the show-and-hide shortcut brings the panel forward from another window and hides it', async (home) => {
+// A started panel under the window manager, its window's id, and its menu open at the row.
+async function start_with_menu(home) {
   const display = await ensure_display();
   await start_window_manager(display);
-  const settings_file = path.join(home.dirs.app_data, 'settings.json');
+  const app = await home.start();
+  await wait_for_view(app);
+  const id = await find_window(app.display);
+  await click(app, '.title-bar__settings');
+  await wait_until(async () => (await shown_keys(app)) === '—', { what: 'no show-and-hide shortcut at first' });
+  return { app, id };
+}
 
-  const first = await home.start();
-  await wait_for_view(first);
-  const id = await find_window(first.display);
-  await click(first, '.title-bar__settings');
-  await wait_until(async () => (await shown_keys(first)) === '—', { what: 'no show-and-hide shortcut at first' });
+// Records the keys in the row as a user does, and waits for the host's label of them.
+async function record(app, keys, label) {
+  await click(app, KEYS);
+  await type_into(app, KEYS, ...keys, Key.NULL);
+  await wait_until(async () => (await shown_keys(app)) === label, { what: `${label} in the menu` });
+}
+
+home_test('the show-and-hide shortcut brings the panel forward from another window and hides it', async (home) => {
+  const settings_file = path.join(home.dirs.app_data, 'settings.json');
+  const { app: first, id } = await start_with_menu(home);
 
   // Quick save's combination is refused, with the reason in the menu.
   await click(first, KEYS);
@@ -60,9 +72,7 @@ home_test('the show-and-hide shortcut brings the panel forward from another wind
   });
   assert.equal(await shown_keys(first), '—');
 
-  await click(first, KEYS);
-  await type_into(first, KEYS, Key.CONTROL, Key.ALT, 'h', Key.NULL);
-  await wait_until(async () => (await shown_keys(first)) === 'Ctrl+Alt+H', { what: 'the new shortcut in the menu' });
+  await record(first, [Key.CONTROL, Key.ALT, 'h'], 'Ctrl+Alt+H');
   assert.equal(JSON.parse(readFileSync(settings_file, 'utf8')).showPanelShortcut, '<Control><Alt>h');
 
   const { other } = await focus_other_window(first.display);
@@ -107,16 +117,8 @@ home_test('the show-and-hide shortcut brings the panel forward from another wind
 // Ctrl+Alt+Shift+V shares its key with quick save's Ctrl+Alt+V: each press of it is heard, not
 // only the first.
 home_test('a show-and-hide shortcut on the key quick save uses works at every press', async (home) => {
-  const display = await ensure_display();
-  await start_window_manager(display);
-  const app = await home.start();
-  await wait_for_view(app);
-  const id = await find_window(app.display);
-  await click(app, '.title-bar__settings');
-  await wait_until(async () => (await shown_keys(app)) === '—', { what: 'the show-and-hide row' });
-  await click(app, KEYS);
-  await type_into(app, KEYS, Key.CONTROL, Key.ALT, Key.SHIFT, 'v', Key.NULL);
-  await wait_until(async () => (await shown_keys(app)) === 'Ctrl+Alt+Shift+V', { what: 'the new shortcut in the menu' });
+  const { app, id } = await start_with_menu(home);
+  await record(app, [Key.CONTROL, Key.ALT, Key.SHIFT, 'v'], 'Ctrl+Alt+Shift+V');
 
   const { other } = await focus_other_window(app.display);
   try {
