@@ -27,7 +27,7 @@ struct MoveByCopy {
 // contents.
 struct Removal {
   std::string name;
-  std::vector<std::string> entries;
+  std::vector<CopiedEntry> entries;
 };
 
 void remove_sources(const std::vector<Removal>& removals, const std::string& folder,
@@ -41,8 +41,14 @@ void remove_sources(const std::vector<Removal>& removals, const std::string& fol
     return;
   }
   for (const Removal& removal : removals) {
-    for (const std::string& entry : removal.entries) {
-      if (Result<void> removed = remove_entry(entry); !removed) {
+    for (const CopiedEntry& entry : removal.entries) {
+      // Written to, or replaced, since its copy began: the copy does not hold it.
+      if (entry.identity && file_identity(entry.path) != entry.identity) {
+        outcome.failures.push_back(removal.name +
+                                   ": copied, but the original changed meanwhile and was kept");
+        break;
+      }
+      if (Result<void> removed = remove_entry(entry.path); !removed) {
         outcome.failures.push_back(
             removal.name + ": copied, but the original could not be removed: " + removed.error());
         break;
@@ -58,7 +64,7 @@ void move_by_copy(const std::vector<MoveByCopy>& pending, std::uint64_t total,
   for (const MoveByCopy& move : pending) {
     const std::string& source = *move.planned.source;
     std::vector<std::string> problems;
-    std::vector<std::string> entries;
+    std::vector<CopiedEntry> entries;
     Result<std::string> copied = copier.copy(source, folder, move.planned.name, problems, &entries);
     if (copied) {
       outcome.copied.push_back(*copied);
@@ -66,11 +72,13 @@ void move_by_copy(const std::vector<MoveByCopy>& pending, std::uint64_t total,
       outcome.failures.push_back(failure_text(move.selected, move.planned.name, copied.error()));
     }
     outcome.failures.insert(outcome.failures.end(), problems.begin(), problems.end());
-    const bool whole = copied && problems.empty() && !entries.empty() && entries.back() == source;
+    const bool whole =
+        copied && problems.empty() && !entries.empty() && entries.back().path == source;
     if (!whole) continue;
-    removals.push_back(Removal{move.planned.name, move.selected_link
-                                                      ? std::vector<std::string>{move.selected}
-                                                      : std::move(entries)});
+    removals.push_back(Removal{
+        move.planned.name,
+        move.selected_link ? std::vector<CopiedEntry>{{move.selected, file_identity(move.selected)}}
+                           : std::move(entries)});
   }
   outcome.cancelled = copier.cancelled();
   remove_sources(removals, folder, outcome);

@@ -50,8 +50,11 @@ std::uint64_t size_within(const std::string& path) {
 
 Result<std::string> TreeCopier::copy(const std::string& source, const std::string& folder,
                                      const std::string& name, std::vector<std::string>& problems,
-                                     std::vector<std::string>* copied) {
+                                     std::vector<CopiedEntry>* copied) {
   if (cancelled()) return copy_cancelled();
+  // Taken before the first byte is read, so that a change during the copy counts too.
+  const std::optional<FileIdentity> identity =
+      copied != nullptr ? file_identity(source) : std::nullopt;
   Result<PathEntry> entry = examine_path(source);
   if (!entry) return make_error(entry.error());
   Result<std::string> made = make_error("not a regular file, folder or link");
@@ -67,7 +70,7 @@ Result<std::string> TreeCopier::copy(const std::string& source, const std::strin
     default:
       break;
   }
-  if (made && copied != nullptr) copied->push_back(source);
+  if (made && copied != nullptr) copied->push_back(CopiedEntry{source, identity});
   return made;
 }
 
@@ -98,7 +101,7 @@ Result<std::string> TreeCopier::copy_file(const std::string& source, const std::
 Result<std::string> TreeCopier::copy_folder(const std::string& source, const std::string& folder,
                                             const std::string& name,
                                             std::vector<std::string>& problems,
-                                            std::vector<std::string>* copied) {
+                                            std::vector<CopiedEntry>* copied) {
   Result<std::string> made = create_new_folder(folder, name, {}, kFillingFolderMode);
   if (!made) return made;
   const std::string inside = path_in_folder(folder, *made);
@@ -120,7 +123,7 @@ Result<std::string> TreeCopier::copy_folder(const std::string& source, const std
   }
   // Whole only with every entry in it and nothing stopped on the way.
   if (copied != nullptr && problems.size() == problems_before && !cancelled()) {
-    copied->push_back(source);
+    copied->push_back(CopiedEntry{source, std::nullopt});
   }
   return made;
 }

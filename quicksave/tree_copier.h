@@ -4,10 +4,12 @@
 // move_into_folder, with one progress count and one cancel over all of them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/result.h"
+#include "platform/trash.h"
 #include "quicksave/file_copy.h"
 
 namespace kelvarn {
@@ -28,6 +30,13 @@ std::string failure_text(const std::string& selected, const std::string& name,
 // The bytes a copy of the path writes; a link is itself, with no bytes of its own.
 std::uint64_t size_within(const std::string& path);
 
+// A source entry copied in full, with what it was as its copy began (none for a folder, which
+// can only be removed empty): a move removes it only while it is still that.
+struct CopiedEntry {
+  std::string path;
+  std::optional<FileIdentity> identity;
+};
+
 class TreeCopier {
  public:
   TreeCopier(const CopyOptions& options, std::uint64_t total) : options_(options) {
@@ -40,7 +49,7 @@ class TreeCopier {
   // given (a folder after its contents), for a move to remove.
   Result<std::string> copy(const std::string& source, const std::string& folder,
                            const std::string& name, std::vector<std::string>& problems,
-                           std::vector<std::string>* copied = nullptr);
+                           std::vector<CopiedEntry>* copied = nullptr);
 
   bool cancelled() const;
   // A failure that is only the cancel's doing, which the outcome tells as a whole.
@@ -52,7 +61,7 @@ class TreeCopier {
                                 const std::string& name);
   Result<std::string> copy_folder(const std::string& source, const std::string& folder,
                                   const std::string& name, std::vector<std::string>& problems,
-                                  std::vector<std::string>* copied);
+                                  std::vector<CopiedEntry>* copied);
 
   const CopyOptions& options_;
   CopyProgress progress_;

@@ -147,5 +147,37 @@ TEST(MoveIntoFolder, ACancelKeepsTheSourcesNotYetMovedWhole) {
   EXPECT_EQ(names_in(dest.path()), std::set<std::string>{"first.txt"});
 }
 
+TEST(MoveIntoFolder, KeepsASourceChangedAfterItsCopyWasTaken) {
+  TempTree tree;
+  const OtherFileSystem dest;
+  ASSERT_NE(device_of(tree.path()), device_of(dest.path())) << "needs two file systems";
+  tree.put("src/first.txt", "first");
+  tree.put("src/album/photo.jpg", "jpeg");
+  tree.put("src/album/caption.txt", "caption");
+  tree.put("src/big.bin", std::string(4u << 20, 'b'));
+  bool changed = false;
+  CopyOptions options;
+  options.on_progress = [&](const CopyProgress& progress) {
+    // Once big.bin is being copied, the two before it are written to again.
+    if (changed || progress.bytes_done <= 20) return;
+    changed = true;
+    std::ofstream(tree.path("src/first.txt"), std::ios::app) << " and more";
+    std::ofstream(tree.path("src/album/caption.txt"), std::ios::app) << " and more";
+  };
+  const CopyOutcome outcome = move_into_folder(
+      {tree.path("src/first.txt"), tree.path("src/album"), tree.path("src/big.bin")}, dest.path(),
+      options);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(outcome.copied, (std::vector<std::string>{"first.txt", "album", "big.bin"}));
+  EXPECT_EQ(outcome.failures,
+            (std::vector<std::string>{
+                "first.txt: copied, but the original changed meanwhile and was kept",
+                "album: copied, but the original changed meanwhile and was kept"}));
+  EXPECT_EQ(tree.read("src/first.txt"), "first and more");
+  EXPECT_EQ(tree.read("src/album/caption.txt"), "caption and more");
+  EXPECT_EQ(tree.names("src"), (std::set<std::string>{"first.txt", "album"}));
+  EXPECT_EQ(read_file(dest.path() + "/big.bin").size(), 4u << 20);
+}
+
 }  // namespace
 }  // namespace kelvarn
