@@ -74,15 +74,19 @@ void SessionEnd::on_registered(GObject* source, GAsyncResult* result, gpointer s
 void SessionEnd::on_client_signal(GDBusConnection*, const char*, const char*, const char*,
                                   const char* signal, GVariant*, gpointer self) {
   auto* session = static_cast<SessionEnd*>(self);
-  const std::string name = signal ? signal : "";
-  if (name == "QueryEndSession") {
-    // Nothing the panel holds needs the user's word: what is typed is written on the way out.
-    session->answer_end(true);
-  } else if (name == "EndSession") {
-    session->end_waiting_ = true;
-    if (session->on_end_) session->on_end_();
-  } else if (name == "Stop") {
-    if (session->on_end_) session->on_end_();
+  // Nothing thrown may unwind through the bus's callback.
+  try {
+    const std::string name = signal ? signal : "";
+    if (name == "QueryEndSession") {
+      // Nothing the panel holds needs the user's word: what is typed is written on the way out.
+      session->answer_end(true);
+    } else if (name == "EndSession") {
+      session->end_waiting_ = true;
+      if (session->on_end_) session->on_end_();
+    } else if (name == "Stop") {
+      if (session->on_end_) session->on_end_();
+    }
+  } catch (...) {
   }
 }
 
