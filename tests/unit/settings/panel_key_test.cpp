@@ -8,8 +8,8 @@
 
 #include "host/panel_key/panel_key_settings.h"
 #include "platform/global_shortcut.h"
-#include "tests/shared/temp_folder.h"
 #include "tests/shared/fake_window.h"
+#include "tests/shared/temp_folder.h"
 
 namespace fs = std::filesystem;
 
