@@ -437,6 +437,9 @@ runs_test('at text size 17 the name field shows the whole default name', async (
     await view_when(app, (v) => v.dialog === null, 'no dialog');
     await click(await element(app, '.title-bar__settings'));
     await click(await element(app, `.text-size-menu__bar[title="${size}px"]`));
+    // A user sees the new size before the next click; a click aimed before the page has taken it
+    // lands where the layout has moved since (at 11 px, on the holster row under the header).
+    await view_when(app, (v) => v.font_size === `${size}px`, `the text at ${size} px`);
     await click(await element(app, '.title-bar__settings'));
     const shown = await open_screenshot_dialog(app);
     assert.equal(shown.font_size, `${size}px`);

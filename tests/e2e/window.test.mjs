@@ -1,8 +1,12 @@
-// The main window as the X server sees it: frameless, 280 wide, width held within 200..700.
+// The main window as the X server sees it: frameless, 280 wide, width held within 200..700, and
+// told apart from the tooltips that carry its title.
 import assert from 'node:assert/strict';
 import { app_test } from './lib/app.mjs';
 import { SCREEN } from './lib/display.mjs';
-import { wait_until } from './lib/processes.mjs';
+import { wait_for_view } from './lib/page.mjs';
+import { element_centre, move_to } from './lib/pointer.mjs';
+import { run, wait_until } from './lib/processes.mjs';
+import { start_window_manager } from './lib/window_manager.mjs';
 import { find_window, is_undecorated, resize_window, window_geometry } from './lib/x11.mjs';
 
 app_test('the window opens undecorated, 280 wide and 900 or screen-high', async (app) => {
@@ -39,6 +43,42 @@ app_test('resizing keeps the width within 200..700 and leaves the height free', 
       ).catch(() => window_geometry(app.display, id));
       assert.equal(after.width, width);
       assert.equal(after.height, height);
+    });
+  }
+});
+
+// Visible X windows titled as the program: the window itself, and a tooltip while one shows.
+async function visible_windows_titled(display, title) {
+  const out = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
+    env: { ...process.env, DISPLAY: display },
+  });
+  return out.stdout.split('\n').filter(Boolean);
+}
+
+// A tooltip is a window of its own with the program's title; the tests find the program's window
+// at any time, a tooltip up or not, as every pointer position they compute depends on it.
+app_test('the window is found while a tooltip shows, without and with a window manager', async (app, t) => {
+  await wait_for_view(app);
+  for (const manager of ['no window manager', 'openbox']) {
+    await t.test(manager, async () => {
+      if (manager === 'openbox') await start_window_manager(app.display);
+      const id = await find_window(app.display);
+      const at = await element_centre(app, '.title-bar__close');
+      await move_to(app.display, at.x, at.y);
+      try {
+        await wait_until(async () => (await visible_windows_titled(app.display, 'Kelvarn')).length === 2, {
+          timeout_ms: 10000,
+          what: 'the tooltip of "✕" to show',
+        });
+        assert.equal(await find_window(app.display, 'Kelvarn', 3000), id);
+        assert.equal((await window_geometry(app.display, id)).width, 280);
+      } finally {
+        await move_to(app.display, 5, 5);
+        await wait_until(async () => (await visible_windows_titled(app.display, 'Kelvarn')).length === 1, {
+          timeout_ms: 10000,
+          what: 'the tooltip to go with the pointer',
+        });
+      }
     });
   }
 });

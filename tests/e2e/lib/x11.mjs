@@ -10,11 +10,13 @@ async function x(command, args, display) {
   return result.stdout;
 }
 
-// GTK's drag and drop keeps a mapped 1x1 window of the program's name off the screen
-// (at -99,-99) once a drag has passed through the program.
-async function is_drag_helper(display, id) {
-  const at = await window_geometry(display, id).catch(() => null);
-  return at !== null && at.width <= 1 && at.height <= 1 && at.x < 0 && at.y < 0;
+// Tooltips, menus and GTK's drag-and-drop helper (a 1x1 window kept at -99,-99) are
+// override-redirect windows: they bypass any window manager, carry the program's title too, and
+// a tooltip maps whenever the pointer rests on a titled element. A top-level window never is
+// one, with or without a window manager. A window gone meanwhile counts as one of them.
+async function bypasses_window_manager(display, id) {
+  const out = await run('xwininfo', ['-id', id], { env: { ...process.env, DISPLAY: display } });
+  return out.code !== 0 || /Override Redirect State:\s*yes/.test(out.stdout);
 }
 
 // Every X window titled `title`, mapped or not, as sorted ids: what the program has made so far.
@@ -25,21 +27,20 @@ export async function windows_titled(display, title = 'Kelvarn') {
   return out.stdout.split('\n').filter(Boolean).sort();
 }
 
-// The visible top-level window titled `title` (GTK also keeps a hidden 10x10 leader window).
+// The visible top-level window titled `title` (GTK also keeps a hidden 10x10 leader window,
+// and maps tooltips and menus of the same title).
 export async function find_window(display, title = 'Kelvarn', timeout_ms = 15000) {
   return wait_until(
     async () => {
       const out = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
         env: { ...process.env, DISPLAY: display },
       });
-      let ids = out.stdout.split('\n').filter(Boolean);
-      if (ids.length > 1) {
-        const helpers = await Promise.all(ids.map((id) => is_drag_helper(display, id)));
-        ids = ids.filter((_, index) => !helpers[index]);
-      }
-      return ids.length === 1 ? ids[0] : null;
+      const ids = out.stdout.split('\n').filter(Boolean);
+      const passing = await Promise.all(ids.map((id) => bypasses_window_manager(display, id)));
+      const top_level = ids.filter((_, index) => !passing[index]);
+      return top_level.length === 1 ? top_level[0] : null;
     },
-    { timeout_ms, what: `one visible window titled "${title}"` },
+    { timeout_ms, what: `one visible top-level window titled "${title}"` },
   );
 }
 
