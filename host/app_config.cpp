@@ -90,7 +90,7 @@ const std::array<PluginGrants, 15> kGrants{{
       "set_resizable",
       "start_dragging"}},
     {"dialog", {"open"}},
-    {"quick_save", {"save", "listen", "shortcut", "cancel"}},
+    {"quick_save", {"save", "no_holster", "listen", "shortcut", "cancel"}},
     {"panel_key", {"shortcut"}},
     {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
     {"store",

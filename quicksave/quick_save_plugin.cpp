@@ -106,6 +106,15 @@ void fail(const StatePtr& state, const std::string& holster, const std::string& 
   }
 }
 
+// A press the page had no active holster for: nothing is read or saved, and the desktop is told
+// as of a failed save, since the user may be in another window.
+void tell_no_holster(const StatePtr& state, Responder& responder) {
+  responder.resolve_json("null");
+  if (Notifier* notifier = wanted_notifier(*state)) {
+    notifier->notify_failure(FailureNotice{"Nothing saved", "No holster is active"});
+  }
+}
+
 void finish(const StatePtr& state, const SaveRequest& request, Result<SavedItem> saved,
             Responder responder) {
   if (!saved) return fail(state, request.holster, saved.error(), responder);
@@ -311,6 +320,7 @@ void QuickSavePlugin::invoke(std::string_view operation, Invocation invocation) 
     if (!request) return invocation.responder.reject(request.error());
     return save(state_, std::move(request).value(), invocation.responder);
   }
+  if (operation == "no_holster") return tell_no_holster(state_, invocation.responder);
   if (operation == "listen") return invocation.responder.resolve_json(start_listening(*state_));
   if (operation == "shortcut") return invocation.responder.resolve_json(shortcut_json(*state_));
   if (operation == "cancel") return cancel_copy(invocation, invocation.responder);

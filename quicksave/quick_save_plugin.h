@@ -7,6 +7,8 @@
 //   save {folderPath, holsterName, imageName, noteName, watched?}
 //        -> {kind: "image"|"text"|"files", names, failures, message}
 //        watched names an item the watch took; without it the clipboard is read now
+//   no_holster -> null: the page has no active holster for a press; the desktop is told, as of
+//        a failed save
 //   listen -> {waiting, watching, watched}: the page hears the shortcut from now on; waiting
 //        counts the presses made before, and watched names the items the watch took before
 //        (oldest first, the newest few), which the page then saves; watching: the watch is on

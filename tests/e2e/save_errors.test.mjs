@@ -113,10 +113,9 @@ async function banner_colour(app) {
   return pixel_at(shot, box.x + 4, box.y + box.h / 2);
 }
 
-runs_test('an error is shown in the error colour and stays; a failed quick save tells the desktop', async (runs, t) => {
-  const folder = path.join(runs.dirs.root, 'holster');
-  mkdirSync(folder);
-  quick.seed_store(runs.dirs, folder);
+// The program with the desktop's notification service on its bus; the service and the
+// clipboard are let go when the test ends.
+async function start_with_notices(runs, t) {
   const app = await runs.start();
   const clip = new Clipboard(app.display);
   const notices = await quick.start_notifications(app);
@@ -124,6 +123,14 @@ runs_test('an error is shown in the error colour and stays; a failed quick save 
     await clip.clear();
     await notices.stop();
   });
+  return { app, clip, notices };
+}
+
+runs_test('an error is shown in the error colour and stays; a failed quick save tells the desktop', async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'holster');
+  mkdirSync(folder);
+  quick.seed_store(runs.dirs, folder);
+  const { app, clip, notices } = await start_with_notices(runs, t);
   await view_when(app, (view) => view.loaded, 'the main view');
   await focus_window(app.display, await find_window(app.display));
 
@@ -173,6 +180,23 @@ runs_test('an error is shown in the error colour and stays; a failed quick save 
       f.tear_down?.();
     });
   }
+});
+
+runs_test('a quick save with no active holster tells the desktop, and the panel says so', async (runs, t) => {
+  const folder = path.join(runs.dirs.root, 'holster');
+  mkdirSync(folder);
+  write_app_data(runs.dirs, { holsters: [{ id: 'h1', name: 'Shots', path: folder }], activeHolsterId: null });
+  const { app, clip, notices } = await start_with_notices(runs, t);
+  await view_when(app, (view) => view.loaded && view.holsters.length === 1, 'the main view');
+  await clip.hold_text('for no holster');
+  // Another program has the focus: the desktop's notice is what the user sees.
+  const { other } = await quick.focus_other_window(app.display);
+  t.after(() => stop(other));
+  await press_keys(app.display, 'ctrl+alt+v');
+  await wait_until(() => notices.calls().length > 0, { what: 'a notification of the failure' });
+  assert.deepEqual(notices.calls(), [{ summary: 'Nothing saved', body: 'No holster is active', actions: [] }]);
+  await view_when(app, (view) => view.flash === 'Error: No active holster', 'the panel to say it');
+  assert.deepEqual(readdirSync(folder), []);
 });
 
 runs_test('Ctrl+V of a picture in the scratchpad says how pictures are saved, and pastes nothing', async (runs, t) => {

@@ -1,5 +1,6 @@
 // The quick-save plug-in's hand-over to the page: what the clipboard watch takes before the page
-// listens is kept (the newest few) and saved once it does.
+// listens is kept (the newest few) and saved once it does; a press with no holster to save into
+// is told to the desktop.
 
 #include "quicksave/quick_save_plugin.h"
 
@@ -12,6 +13,7 @@
 
 #include "platform/clipboard_reader.h"
 #include "platform/clipboard_watcher.h"
+#include "platform/notifier.h"
 #include "tests/unit/commands/test_support.h"
 #include "tests/unit/quicksave/plugin_fakes.h"
 #include "tests/unit/quicksave/temp_tree.h"
@@ -49,6 +51,16 @@ class ManualWatcher final : public ClipboardWatcher {
   void stop() override { on_change = nullptr; }
 };
 
+// Keeps what the desktop is told.
+class RecordingNotifier final : public Notifier {
+ public:
+  std::vector<SavedNotice> saved;
+  std::vector<FailureNotice> failures;
+
+  void notify(const SavedNotice& notice) override { saved.push_back(notice); }
+  void notify_failure(const FailureNotice& notice) override { failures.push_back(notice); }
+};
+
 class QuickSave {
  public:
   QuickSave() : plugin(services()) { plugin.attach(&window); }
@@ -74,6 +86,8 @@ class QuickSave {
 
   CopiedTexts reader;
   ManualWatcher watcher;
+  RecordingNotifier notifier;
+  bool notifications_on = true;
   Loop loop;
   PageWindow window;
   QuickSavePlugin plugin;
@@ -83,6 +97,8 @@ class QuickSave {
     QuickSaveServices made;
     made.clipboard = &reader;
     made.watcher = &watcher;
+    made.notifier = &notifier;
+    made.notifications_on = [this] { return notifications_on; };
     made.post_to_main_loop = [this](std::function<void()> task) { loop.post(std::move(task)); };
     return made;
   }
@@ -123,6 +139,24 @@ TEST(QuickSavePlugin, TheSameCopyTwiceBeforeThePageListensWaitsOnce) {
   quick.copy("same");
   quick.copy("same");
   EXPECT_EQ(parsed(quick.call("listen"))["watched"].size(), 1u);
+}
+
+TEST(QuickSavePlugin, APressWithNoActiveHolsterIsToldToTheDesktopWhileNotificationsAreOn) {
+  for (const bool on : {true, false}) {
+    QuickSave quick;
+    quick.notifications_on = on;
+    const Reply reply = quick.call("no_holster");
+    ASSERT_TRUE(reply.ok) << reply.body;
+    EXPECT_EQ(reply.body, "null");
+    EXPECT_TRUE(quick.notifier.saved.empty());
+    if (!on) {
+      EXPECT_TRUE(quick.notifier.failures.empty()) << "notifications are off";
+      continue;
+    }
+    ASSERT_EQ(quick.notifier.failures.size(), 1u);
+    EXPECT_EQ(quick.notifier.failures[0].summary, "Nothing saved");
+    EXPECT_EQ(quick.notifier.failures[0].body, "No holster is active");
+  }
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ std::set<std::string> expected_grants() {
       // The host's own settings.
       {"settings", {"get", "set"}},
       // Quick save.
-      {"quick_save", {"save", "listen", "shortcut", "cancel"}},
+      {"quick_save", {"save", "no_holster", "listen", "shortcut", "cancel"}},
       {"panel_key", {"shortcut"}},
       // Ctrl+V and drops in the panel, and files dragged out.
       {"paste", {"read", "count", "save", "save_image", "forget", "drag_file"}},
@@ -117,7 +117,7 @@ std::set<std::string> expected_grants() {
 TEST(AccessList, GrantsExactlyTheListedOperations) {
   const AccessList list = make_access_list();
   const std::set<std::string> expected = expected_grants();
-  ASSERT_EQ(expected.size(), 109u + 4u + 6u + 1u);
+  ASSERT_EQ(expected.size(), 109u + 5u + 6u + 1u);
   const std::vector<std::string> granted = list.operations();
   EXPECT_EQ(std::set<std::string>(granted.begin(), granted.end()), expected);
   for (const std::string& name : expected) {

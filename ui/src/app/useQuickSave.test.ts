@@ -138,12 +138,25 @@ describe('runQuickSave', () => {
     expect(showFlash.mock.calls).toEqual([['Error: The clipboard holds nothing to save']]);
   });
 
-  it('without an active holster nothing is asked of the host', async () => {
-    const invoke = vi.fn();
-    window.__KELVARN_INTERNALS__ = { invoke };
+  it.each([
+    ['a press', undefined, [['plugin:quick_save|no_holster', {}]]],
+    ['a copy the watch took', '3', []],
+  ])(
+    'without an active holster %s saves nothing, and only a press has the desktop told',
+    async (_what, watched, asked) => {
+      const invoke = vi.fn().mockResolvedValue(null);
+      window.__KELVARN_INTERNALS__ = { invoke };
+      const showFlash = vi.fn();
+      await runQuickSave(data(null), showFlash, watched);
+      expect(invoke.mock.calls).toEqual(asked);
+      expect(showFlash.mock.calls).toEqual([['Error: No active holster']]);
+    },
+  );
+
+  it('without an active holster, a host that cannot tell the desktop changes nothing', async () => {
+    window.__KELVARN_INTERNALS__ = { invoke: vi.fn().mockRejectedValue('no such operation') };
     const showFlash = vi.fn();
     await runQuickSave(data(null), showFlash);
-    expect(invoke).not.toHaveBeenCalled();
     expect(showFlash.mock.calls).toEqual([['Error: No active holster']]);
   });
 });

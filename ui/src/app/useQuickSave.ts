@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { MutableRef } from 'preact/hooks';
 import { errorText } from '../lib/bridge';
-import { listenForQuickSave, quickSave, stopCopy } from '../lib/commands';
+import { listenForQuickSave, quickSave, stopCopy, tellNoHolster } from '../lib/commands';
 import { offeredName, savingChoices } from '../lib/holsterSaving';
 import type { AppData } from '../state/types';
 import type { FlashOptions } from './useFlash';
@@ -34,7 +34,8 @@ export function progressFlash({ bytesDone, bytesTotal }: Progress): string {
 
 // The host asks (the global shortcut, or the clipboard watch with the item it took); the page
 // answers with the active holster, and says what was saved. Every request is its own save: two
-// quick presses give two files.
+// quick presses give two files. A press with no holster to save into is told to the desktop too;
+// a copy the watch took is let go quietly, as a watch has nothing to report per copy.
 export function runQuickSave(
   data: AppData,
   showFlash: (text: string) => void,
@@ -43,7 +44,11 @@ export function runQuickSave(
   const holster = findActiveHolster(data);
   if (holster === null) {
     showFlash('Error: No active holster');
-    return Promise.resolve();
+    if (watched !== undefined) return Promise.resolve();
+    return tellNoHolster().then(
+      () => undefined,
+      () => undefined,
+    );
   }
   const now = new Date();
   const { format, quality } = savingChoices(holster);

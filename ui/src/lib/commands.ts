@@ -91,6 +91,9 @@ export const quickSave = (
     ...(watched === undefined ? {} : { watched }),
   });
 
+// A press came with no active holster: the host tells the desktop, for a user in another window.
+export const tellNoHolster = () => invoke<null>('plugin:quick_save|no_holster');
+
 // The page hears the shortcut from now on; `waiting` counts the presses made before it did,
 // `watched` names the items the clipboard watch took before it did (oldest first), and
 // `watching` says whether the watch is on.
