@@ -186,7 +186,9 @@ app_test('a user links a folder, pastes a screenshot, saves a note and meets a m
         { name: 'Inbox', path: inbox, active: true, missing: false, note: null, icon: '📁' },
       ]);
       await click(await holster_row(app, 'Projects'));
-      // The click is handled at once; the next WebDriver call comes after it.
+      // A click on a marked row first asks the host whether the folder is back. The host answers
+      // in order: once a question asked after it is answered, the row has had its answer.
+      assert.equal(await app.invoke('path_exists', { path: projects }).then((reply) => reply.v), false);
       assert.equal(active_of(await read_view(app)), 'Inbox');
     });
 

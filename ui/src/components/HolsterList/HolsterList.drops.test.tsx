@@ -68,9 +68,24 @@ describe('drops from other programs', () => {
     await settle();
     atPoint = rowOf('Gone');
     await send(DROPPED, { x: 5, y: 50, id: 4, kind: 'image' });
+    await settle();
     expect(onDropItem).not.toHaveBeenCalled();
     expect(onError).toHaveBeenCalledWith('The folder of Gone is missing');
     expect(host.forgetPastedItem).toHaveBeenCalledWith(4);
+  });
+
+  it('hands a drop on a row marked missing to its holster once its folder is back', async () => {
+    const { onDropItem, onError } = renderHolsters([work, gone], 'w1');
+    await settle();
+    expect(rowOf('Gone').classList.contains('holster-row--missing')).toBe(true);
+    host.pathExists.mockResolvedValue(true);
+    atPoint = rowOf('Gone');
+    await send(DROPPED, { x: 5, y: 50, id: 6, kind: 'image' });
+    await settle();
+    expect(onDropItem).toHaveBeenCalledWith(gone, 6);
+    expect(onError).not.toHaveBeenCalled();
+    expect(host.forgetPastedItem).not.toHaveBeenCalled();
+    expect(rowOf('Gone').classList.contains('holster-row--missing')).toBe(false);
   });
 
   it('lets go of a drop beside the rows', async () => {

@@ -75,6 +75,7 @@ describe('holster rows from the keyboard', () => {
     await settle();
     key(rowOf('Two'), { key: 'Enter' });
     key(rowOf('Two'), { key: 'F2' });
+    await settle();
     expect(onActiveChange).not.toHaveBeenCalled();
     expect(screen.queryByLabelText('Holster name')).toBeNull();
   });

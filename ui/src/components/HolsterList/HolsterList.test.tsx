@@ -173,6 +173,23 @@ describe('missing-folder check', () => {
     expect(isMissing('Work')).toBe(false);
   });
 
+  it('looks at the folders again when the window gets the focus', async () => {
+    existing(work.path);
+    renderList([work, gone]);
+    await waitFor(() => expect(isMissing('Gone')).toBe(true));
+    // The folder is made again in another program; the mark goes once the panel is back in use.
+    existing(work.path, gone.path);
+    await settle();
+    expect(isMissing('Gone')).toBe(true);
+    fireEvent.focus(window);
+    await waitFor(() => expect(isMissing('Gone')).toBe(false));
+    // And one removed meanwhile is marked the same way.
+    existing(gone.path);
+    fireEvent.focus(window);
+    await waitFor(() => expect(isMissing('Work')).toBe(true));
+    expect(isMissing('Gone')).toBe(false);
+  });
+
   it('hides the paste hint while the active holster is missing, keeping it active', async () => {
     existing();
     const { props } = renderList([work], 'w1');
@@ -200,8 +217,43 @@ describe('holster rows', () => {
     await waitFor(() => expect(isMissing('Gone')).toBe(true));
     fireEvent.click(rowOf('Gone'));
     fireEvent.dblClick(rowOf('Gone').querySelector('.holster-name')!);
+    await settle();
     expect(onActiveChange).not.toHaveBeenCalled();
     expect(screen.queryByRole('textbox', { name: 'Holster name' })).toBeNull();
+    expect(isMissing('Gone')).toBe(true);
+  });
+
+  const renaming = () => screen.queryByRole('textbox', { name: 'Holster name' }) !== null;
+  it.each([
+    ['a click', () => fireEvent.click(rowOf('Gone')), { active: 'g1', renaming: false }],
+    ['Enter', () => fireEvent.keyDown(rowOf('Gone'), { key: 'Enter' }), { active: 'g1', renaming: false }],
+    ['F2', () => fireEvent.keyDown(rowOf('Gone'), { key: 'F2' }), { active: 'w1', renaming: true }],
+    [
+      'a double click on the name',
+      () => fireEvent.dblClick(rowOf('Gone').querySelector('.holster-name')!),
+      { active: 'w1', renaming: true },
+    ],
+  ])('%s on a row whose folder is back unmarks it and does what was asked', async (_what, act, want) => {
+    existing(work.path);
+    const { state } = renderHolsters([work, gone], 'w1');
+    await waitFor(() => expect(isMissing('Gone')).toBe(true));
+    existing(work.path, gone.path);
+    act();
+    await waitFor(() => expect(isMissing('Gone')).toBe(false));
+    await settle();
+    expect(state.activeId).toBe(want.active);
+    expect(renaming()).toBe(want.renaming);
+  });
+
+  it('"Names and format" on a missing row opens, and unmarks the row if the folder is back', async () => {
+    existing(work.path);
+    renderHolsters([work, gone]);
+    await waitFor(() => expect(isMissing('Gone')).toBe(true));
+    existing(work.path, gone.path);
+    host.nextFileName.mockResolvedValue('screenshot-1');
+    fireEvent.click(rowOf('Gone').querySelector('[title="Names and format"]')!);
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    await waitFor(() => expect(isMissing('Gone')).toBe(false));
   });
 
   it('opens the folder in the file manager and ignores a failure', async () => {

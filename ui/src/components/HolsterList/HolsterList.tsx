@@ -45,7 +45,7 @@ function HolsterListSection(props: HolsterListProps) {
   const latest = useRef(props);
   latest.current = props;
 
-  const [missingIds, unmark] = useMissingHolsters(holsters, props.folderCheck);
+  const [missingIds, unmark, lookAt] = useMissingHolsters(holsters, props.folderCheck);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [dragOverId, setDragOverId] = useState<string | null>(null);
   const [editingId, setEditingId] = useState<string | null>(null);
@@ -87,12 +87,16 @@ function HolsterListSection(props: HolsterListProps) {
         if ('error' in drop) onError(drop.error);
         return;
       }
-      if (missingRef.current.has(holster.id)) {
-        forget(held);
-        onError(`The folder of ${holster.name} is missing`);
+      if (!missingRef.current.has(holster.id)) {
+        onDropItem(holster, held);
         return;
       }
-      onDropItem(holster, held);
+      // Marked missing: the folder may be back since the last look.
+      void lookAt(holster).then((there) => {
+        if (there) return onDropItem(holster, held);
+        forget(held);
+        onError(`The folder of ${holster.name} is missing`);
+      });
     },
   });
 
@@ -167,12 +171,19 @@ function HolsterListSection(props: HolsterListProps) {
         if (activeHolsterId === id) onActiveChange(null);
         onRemoved?.(holsters[index], index, activeHolsterId === id);
       },
+      whenFound: (id, then) => {
+        const holster = latest.current.holsters.find((h) => h.id === id);
+        if (holster === undefined) return;
+        void lookAt(holster).then((there) => {
+          if (there) then();
+        });
+      },
       dragOver: setDragOverId,
       dragLeave: (id) => setDragOverId((current) => (current === id ? null : current)),
       drop: () => setDragOverId(null),
       ...moveActions,
     }),
-    [updateHolster, unmark, moveActions],
+    [updateHolster, unmark, moveActions, lookAt],
   );
 
   const lookOf = (id: string): HolsterLook =>

@@ -21,6 +21,8 @@ export interface HolsterRowActions extends RowMoveActions {
   open(path: string): void;
   editSaving(id: string): void;
   remove(id: string): void;
+  // Looks at the folder of a row marked missing; once it is back (and unmarked), runs `then`.
+  whenFound(id: string, then: () => void): void;
   dragOver(id: string): void;
   dragLeave(id: string): void;
   drop(): void;
@@ -110,6 +112,12 @@ export function HolsterRowView({
     wasRenaming.current = renaming;
   }, [renaming]);
 
+  // On a row marked missing, the user's action waits for a look at the folder, and goes ahead
+  // once it is back.
+  const act = (action: () => void) => (missing ? actions.whenFound(id, action) : action());
+  const activate = () => act(() => actions.activate(id));
+  const startRename = () => act(() => actions.startRename(id));
+
   // Only keys pressed on the row itself: its buttons and its name field have their own.
   const onKeyDown = (event: JSX.TargetedKeyboardEvent<HTMLLIElement>) => {
     // The row moves, and its menu opens, from any of its buttons too; the name field keeps
@@ -128,10 +136,10 @@ export function HolsterRowView({
     if (event.target !== event.currentTarget || isComposing(event)) return;
     if (event.key === 'Enter') {
       event.preventDefault();
-      if (!missing) actions.activate(id);
+      activate();
     } else if (event.key === 'F2') {
       event.preventDefault();
-      if (!missing) actions.startRename(id);
+      startRename();
     } else {
       const next = rowToFocus(event.currentTarget, event.key);
       if (next === null) return;
@@ -154,9 +162,7 @@ export function HolsterRowView({
         // The name field keeps the editing menu.
         if (!(event.target instanceof HTMLInputElement)) actions.openMenu(id, event);
       }}
-      onClick={() => {
-        if (!missing) actions.activate(id);
-      }}
+      onClick={activate}
       onDragOver={(event) => {
         event.preventDefault();
         actions.dragOver(id);
@@ -185,7 +191,7 @@ export function HolsterRowView({
             title={path}
             onDblClick={(event) => {
               event.stopPropagation();
-              if (!missing) actions.startRename(id);
+              startRename();
             }}
           >
             <span class="holster-name-text">{name}</span>
@@ -224,7 +230,10 @@ export function HolsterRowView({
         title="Names and format"
         text="⋯"
         glyph
-        onPress={() => actions.editSaving(id)}
+        onPress={() => {
+          if (missing) actions.whenFound(id, () => undefined);
+          actions.editSaving(id);
+        }}
       />
       <RowButton
         kind="holster-remove text-xxs"

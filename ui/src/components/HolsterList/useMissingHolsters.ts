@@ -4,12 +4,25 @@ import type { Holster } from '../../state/types';
 
 const noneMissing: ReadonlySet<string> = new Set();
 
-// Which holsters' folders are gone, probed each time the list itself changes, and again when
-// `lookAgain` changes (a save found a folder gone). Any failed probe
-// drops the whole check (the marks stay as they were); only the check of the current list may
-// set the marks, so a slow check of an older list cannot overwrite a newer answer.
+// Counts the times the window gets the focus: the user may have mended a folder meanwhile, in
+// another program, and the marks should be right when the panel is looked at again.
+function useFocusIns(): number {
+  const [focusIns, setFocusIns] = useState(0);
+  useEffect(() => {
+    const onFocus = () => setFocusIns((count) => count + 1);
+    window.addEventListener('focus', onFocus);
+    return () => window.removeEventListener('focus', onFocus);
+  }, []);
+  return focusIns;
+}
+
+// Which holsters' folders are gone, probed each time the list itself changes, when the window
+// gets the focus, and again when `lookAgain` changes (a save found a folder gone). Any failed
+// probe drops the whole check (the marks stay as they were); only the check of the current list
+// may set the marks, so a slow check of an older list cannot overwrite a newer answer.
 export function useMissingHolsters(holsters: Holster[], lookAgain = 0) {
   const [missingIds, setMissingIds] = useState(noneMissing);
+  const focusIns = useFocusIns();
 
   useEffect(() => {
     if (holsters.length === 0) return;
@@ -24,7 +37,7 @@ export function useMissingHolsters(holsters: Holster[], lookAgain = 0) {
     return () => {
       current = false;
     };
-  }, [holsters, lookAgain]);
+  }, [holsters, lookAgain, focusIns]);
 
   // Drops one mark at once, e.g. after a re-link; the next check confirms or restores it.
   const unmark = useCallback((id: string) => {
@@ -36,5 +49,19 @@ export function useMissingHolsters(holsters: Holster[], lookAgain = 0) {
     });
   }, []);
 
-  return [missingIds, unmark] as const;
+  // Looks at one holster's folder now (the user acts on its row): a folder that is back loses
+  // its mark at once. Answers whether it is there; a probe that fails answers no.
+  const lookAt = useCallback(
+    (holster: Holster) =>
+      pathExists(holster.path).then(
+        (there) => {
+          if (there === true) unmark(holster.id);
+          return there === true;
+        },
+        () => false,
+      ),
+    [unmark],
+  );
+
+  return [missingIds, unmark, lookAt] as const;
 }
