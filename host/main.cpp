@@ -47,15 +47,10 @@
 #include "shell/plugins/store/store_plugin.h"
 #include "shell/plugins/window/window_plugin.h"
 #include "shell/run_options.h"
+#include "shell/startup_error.h"
 #include "shell/window.h"
 
 namespace {
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
 
 // Puts the window's settings in force now and on every change from the menu.
 void apply_window_settings(kelvarn::SettingsService& settings, kelvarn::Window& window) {
@@ -171,8 +166,8 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
   kelvarn::Result<kelvarn::InstanceClaim> claim = kelvarn::claim_single_instance(
       kelvarn::kAppIdentifier, lock_file, startup_id ? startup_id : "");
   if (!claim) {
-    fatal(std::string(kelvarn::kProductName) +
-          " is already running but did not answer: " + claim.error());
+    kelvarn::fatal(std::string(kelvarn::kProductName) +
+                   " is already running but did not answer: " + claim.error());
   }
   if (!claim->primary && !claim->running_one_activated) {
     std::fprintf(stderr, "%s is already running\n", kelvarn::kProductName);
@@ -192,7 +187,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<kelvarn::PrimaryInstance> instance = claim_panel();
   if (!instance) return 0;
   if (const kelvarn::Result<void> toolkit = kelvarn::init_toolkit(argc, argv); !toolkit) {
-    fatal(std::string("error while running ") + kelvarn::kProductName + ": " + toolkit.error());
+    kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, toolkit.error()));
   }
 
   kelvarn::GtkClipboardReader clipboard_reader;
@@ -262,10 +257,10 @@ int main(int argc, char** argv) {
       });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
-  if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());
+  if (!app) kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, app.error()));
 
   const kelvarn::Result<int> code =
       kelvarn::run_app(std::move(app).value(), kelvarn::embedded_assets(), options);
-  if (!code) fatal(code.error());
+  if (!code) kelvarn::fatal(code.error());
   return *code;
 }

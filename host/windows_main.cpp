@@ -7,8 +7,6 @@
 #include <objbase.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,18 +36,13 @@
 #include "shell/plugins/store/store_plugin.h"
 #include "shell/plugins/window/window_plugin.h"
 #include "shell/run_options.h"
+#include "shell/startup_error.h"
 #include "shell/win32/message_loop.h"
 #include "shell/win32/win32_app.h"
 #include "shell/win32/win32_file_picker.h"
 #include "shell/window.h"
 
 namespace {
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
 
 kelvarn::Result<void> setup(kelvarn::App& app, kelvarn::PrimaryInstance& instance,
                             kelvarn::SettingsService& settings,
@@ -79,8 +72,8 @@ std::unique_ptr<kelvarn::PrimaryInstance> claim_panel() {
   kelvarn::Result<kelvarn::InstanceClaim> claim =
       kelvarn::claim_single_instance(kelvarn::kAppIdentifier, {}, "");
   if (!claim) {
-    fatal(std::string(kelvarn::kProductName) +
-          " is already running but did not answer: " + claim.error());
+    kelvarn::fatal(std::string(kelvarn::kProductName) +
+                   " is already running but did not answer: " + claim.error());
   }
   return std::move(claim->primary);
 }
@@ -92,8 +85,7 @@ int main(int argc, char** argv) {
   if (const auto answered = kelvarn::answer_info_request(options.info)) return *answered;
   // The web view and the file dialog are apartment-threaded COM objects of this thread.
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
-    fatal(std::string("error while running ") + kelvarn::kProductName +
-          ": COM could not be initialised");
+    kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, "COM could not be initialised"));
   }
   kelvarn::init_main_loop();
   const std::unique_ptr<kelvarn::PrimaryInstance> instance = claim_panel();
@@ -138,10 +130,10 @@ int main(int argc, char** argv) {
       });
 
   kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
-  if (!app) fatal(std::string("error while running ") + kelvarn::kProductName + ": " + app.error());
+  if (!app) kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, app.error()));
 
   const kelvarn::Result<int> code =
       kelvarn::win32::run_app(std::move(app).value(), kelvarn::embedded_assets());
-  if (!code) fatal(code.error());
+  if (!code) kelvarn::fatal(code.error());
   return *code;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/startup_error.h"
+
 namespace kelvarn {
 
 AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
@@ -32,7 +34,7 @@ Result<void> run_setup_hook(const BuiltApp& app, App& running) {
   } catch (...) {
     // keeps the text set above
   }
-  if (!setup) return make_error("Failed to setup app: " + setup.error());
+  if (!setup) return make_error(setup_error(setup.error()));
   return success();
 }
 

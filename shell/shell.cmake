@@ -19,6 +19,7 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/run_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resize_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/startup_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_message_bridge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_origin.cpp)
 target_link_libraries(kelvarn_shell_core

@@ -10,6 +10,7 @@
 #include "shell/gtk/web_view_factory.h"
 #include "shell/gtk/window_icon.h"
 #include "shell/local_origin.h"
+#include "shell/startup_error.h"
 
 namespace kelvarn::gtk {
 
@@ -72,20 +73,19 @@ Result<void> GtkApp::create_window(const WindowConfig& config, GdkPixbuf* icon) 
 }
 
 Result<void> GtkApp::start() {
-  const std::string running_error =
-      "error while running " + app_.config.identity.product_name + ": ";
+  const std::string& product = app_.config.identity.product_name;
   if (const Result<void> ready = prepare_context(); !ready) {
-    return make_error(running_error + ready.error());
+    return make_error(running_error(product, ready.error()));
   }
   GObjectPtr<GdkPixbuf> icon = pixbuf_from_rgba(app_.config.window_icon);
   for (const WindowConfig& config : app_.config.windows) {
     if (!config.create) continue;
     if (const Result<void> created = create_window(config, icon.get()); !created) {
-      return make_error("Failed to setup app: " + created.error());
+      return make_error(setup_error(created.error()));
     }
   }
   if (const Result<void> blocked = block_remote_content(); !blocked) {
-    return make_error(running_error + blocked.error());
+    return make_error(running_error(product, blocked.error()));
   }
   // Loading starts now so the pages come up while the setup hook runs; no call reaches the host
   // before the main loop does.

@@ -3,7 +3,6 @@
 #include <gdk/gdkx.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -11,15 +10,12 @@
 #include "shell/gtk/gdk_monitors.h"
 #include "shell/gtk/page_close_wait.h"
 #include "shell/json_text.h"
-#include "shell/page_restarts.h"
+#include "shell/lifecycle_limits.h"
 
 namespace kelvarn::gtk {
 
 namespace {
 
-// The page waits for keys typed before the close that are still coming (one at a time, as slowly
-// as the page handles them); a page that never answers keeps the window no longer than this.
-constexpr auto kPageCloseBound = std::chrono::seconds(5);
 // The largest window side X11 can express; stands for "no upper bound".
 constexpr int kUnboundedSide = 32767;
 
@@ -173,8 +169,7 @@ void GtkShellWindow::on_web_process_gone(WebKitWebView* web_view, WebKitWebProce
   // The page's state lives in the store: a fresh load brings the window back. A page that keeps
   // failing is left blank rather than restarted forever.
   auto* window = static_cast<GtkShellWindow*>(self);
-  if (window->closing_ || window->page_restarts_ >= kMaxPageRestarts) return;
-  ++window->page_restarts_;
+  if (window->closing_ || !window->page_restarts_.take()) return;
   webkit_web_view_reload(web_view);
 }
 

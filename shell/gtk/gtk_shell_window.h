@@ -12,6 +12,8 @@
 
 #include "shell/config.h"
 #include "shell/gtk/resize_edges.h"
+#include "shell/lifecycle_limits.h"
+#include "shell/restart_cap.h"
 #include "shell/shell_window.h"
 
 namespace kelvarn::gtk {
@@ -91,7 +93,7 @@ class GtkShellWindow final : public ShellWindow {
   std::vector<WindowEventListener> listeners_;
   std::function<void()> on_destroyed_;
   bool closing_ = false;
-  int page_restarts_ = 0;
+  RestartCap page_restarts_{kMaxPageRestarts};
   GdkRectangle last_geometry_{0, 0, 0, 0};
 };
 

@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "platform/windows/wide_text.h"
-#include "shell/page_restarts.h"
 #include "shell/web_message_bridge.h"
 #include "shell/web_origin.h"
 #include "shell/win32/message_loop.h"
@@ -222,8 +221,8 @@ bool WebViewHost::finish_waiting_close() {
 void WebViewHost::on_page_process_gone() {
   if (finish_waiting_close()) return;
   // The page's state lives in the store: a fresh load brings the window back.
-  if (page_restarts_ >= kMaxPageRestarts || !web_view_) return;
-  ++page_restarts_;
+  // A page that keeps failing is left blank rather than loaded again forever.
+  if (!web_view_ || !page_restarts_.take()) return;
   web_view_->Reload();
 }
 

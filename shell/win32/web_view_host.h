@@ -10,6 +10,8 @@
 
 #include "shell/asset_catalog.h"
 #include "shell/invocation.h"
+#include "shell/lifecycle_limits.h"
+#include "shell/restart_cap.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_shell_window.h"
 #include "shell/win32/window_content.h"
@@ -66,7 +68,7 @@ class WebViewHost final : public WindowContent {
   // Replies may come after the web view is gone: they find it through here, or not at all.
   std::shared_ptr<Shared> shared_;
   std::function<void()> page_finished_;
-  int page_restarts_ = 0;
+  RestartCap page_restarts_{kMaxPageRestarts};
 };
 
 }  // namespace kelvarn::win32

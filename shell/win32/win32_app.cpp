@@ -1,9 +1,7 @@
 #include "shell/win32/win32_app.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/app_data.h"
+#include "shell/startup_error.h"
 #include "shell/web_message_bridge.h"
 #include "shell/web_origin.h"
 
@@ -13,14 +11,6 @@ namespace {
 
 // The web view's own data (its cache and profile) beside the program's files.
 constexpr const char* kWebViewDataFolder = "WebView2";
-// The runtime's browser process is started again at most this many times in a run.
-constexpr int kMaxBrowserRestarts = 3;
-
-[[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
 
 }  // namespace
 
@@ -53,25 +43,24 @@ Result<void> Win32App::create_window(const WindowConfig& config, WindowIcons ico
 }
 
 Result<void> Win32App::start() {
-  const std::string running_error =
-      "error while running " + app_.config.identity.product_name + ": ";
+  const std::string& product = app_.config.identity.product_name;
   Result<WebView2Runtime> runtime = WebView2Runtime::load();
-  if (!runtime) return make_error(running_error + runtime.error());
+  if (!runtime) return make_error(running_error(product, runtime.error()));
   const auto data = app_data_dir();
-  if (!data) return make_error(running_error + data.error());
+  if (!data) return make_error(running_error(product, data.error()));
 
   const WindowIcons icons = program_icons();
   for (const WindowConfig& config : app_.config.windows) {
     if (!config.create) continue;
     if (const Result<void> created = create_window(config, icons); !created) {
-      return make_error("Failed to setup app: " + created.error());
+      return make_error(setup_error(created.error()));
     }
   }
   // The web view comes up while the setup hook runs; it answers on the message loop.
   runtime_ = std::move(runtime).value();
   web_view_data_ = *data / kWebViewDataFolder;
   if (const Result<void> requested = request_environment(); !requested) {
-    return make_error(running_error + requested.error());
+    return make_error(running_error(product, requested.error()));
   }
   if (const Result<void> setup = run_setup_hook(app_, *this); !setup) return setup;
   for (Slot& slot : windows_) slot.window->show();
@@ -88,22 +77,21 @@ Result<void> Win32App::request_environment() {
 void Win32App::restart_web_views() {
   if (restarting_ || live_windows_ == 0) return;
   // A runtime whose browser keeps ending leaves the windows blank rather than start it forever.
-  if (browser_restarts_ >= kMaxBrowserRestarts) return;
-  ++browser_restarts_;
+  if (!browser_restarts_.take()) return;
   restarting_ = true;
   for (Slot& slot : windows_) {
     if (slot.window->hwnd()) slot.window->set_content(nullptr);
     slot.content.reset();
   }
   if (const Result<void> requested = request_environment(); !requested) {
-    fatal("error while running " + app_.config.identity.product_name + ": " + requested.error());
+    fatal(running_error(app_.config.identity.product_name, requested.error()));
   }
 }
 
 void Win32App::attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environment) {
   restarting_ = false;
   const std::string product = app_.config.identity.product_name;
-  if (!environment) fatal("error while running " + product + ": " + environment.error());
+  if (!environment) fatal(running_error(product, environment.error()));
   for (Slot& slot : windows_) {
     if (!slot.window->hwnd()) continue;
     WebViewSetup setup;
@@ -114,9 +102,7 @@ void Win32App::attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environ
       router_.route(std::move(invocation), local_page);
     };
     setup.url = slot.url;
-    setup.fail = [product](const std::string& text) {
-      fatal("error while running " + product + ": " + text);
-    };
+    setup.fail = [product](const std::string& text) { fatal(running_error(product, text)); };
     setup.browser_gone = [this] { restart_web_views(); };
     slot.content = std::make_unique<WebViewHost>(std::move(setup), *slot.window);
     slot.window->set_content(slot.content.get());

@@ -13,6 +13,8 @@
 #include "shell/app_builder.h"
 #include "shell/asset_catalog.h"
 #include "shell/bridge_router.h"
+#include "shell/lifecycle_limits.h"
+#include "shell/restart_cap.h"
 #include "shell/win32/web_view_host.h"
 #include "shell/win32/webview2_runtime.h"
 #include "shell/win32/win32_shell_window.h"
@@ -60,7 +62,7 @@ class Win32App final : public App {
   std::optional<WebView2Runtime> runtime_;
   std::filesystem::path web_view_data_;
   bool restarting_ = false;
-  int browser_restarts_ = 0;
+  RestartCap browser_restarts_{kMaxBrowserRestarts};
 };
 
 }  // namespace kelvarn::win32

@@ -7,6 +7,7 @@
 
 #include "host/resources/windows/resource_ids.h"
 #include "platform/windows/wide_text.h"
+#include "shell/lifecycle_limits.h"
 #include "shell/win32/win32_monitors.h"
 
 namespace kelvarn::win32 {
@@ -18,8 +19,6 @@ constexpr wchar_t kClassName[] = L"KelvarnWindow";
 constexpr COLORREF kBackground = RGB(0x0f, 0x0f, 0x11);
 constexpr UINT kStartDrag = WM_APP + 2;
 constexpr UINT_PTR kCloseTimer = 1;
-// How long the page may take to finish its work once the window is asked to close.
-constexpr UINT kPageCloseBoundMs = 2000;
 // Width of the band along the edges that resizes the window, in logical pixels.
 constexpr double kResizeBorder = 4.0;
 
@@ -350,7 +349,7 @@ void Win32ShellWindow::request_close() {
     destroy_now();
     return;
   }
-  SetTimer(hwnd_, kCloseTimer, kPageCloseBoundMs, nullptr);
+  SetTimer(hwnd_, kCloseTimer, static_cast<UINT>(kPageCloseBound.count()), nullptr);
   content_->finish_page([this] { destroy_now(); });
 }
 
