@@ -21,7 +21,8 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/screen_edge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_message_bridge.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/web_origin.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/web_origin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_base.cpp)
 target_link_libraries(kelvarn_shell_core
   PUBLIC kelvarn_common nlohmann_json::nlohmann_json
   PRIVATE PkgConfig::BROTLIDEC)

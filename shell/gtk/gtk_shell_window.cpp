@@ -31,14 +31,13 @@ Error closed_error() {
 
 GtkShellWindow::GtkShellWindow(const WindowConfig& config, WebKitWebView* web_view, GdkPixbuf* icon,
                                std::function<void()> on_destroyed)
-    : label_(config.label),
+    : WindowBase(config.label, make_delayed_call(), std::move(on_destroyed)),
       focus_on_show_(config.focus),
       maximizable_(config.maximizable),
       minimizable_(config.minimizable),
       closable_(config.closable),
       window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      web_view_(web_view),
-      on_destroyed_(std::move(on_destroyed)) {
+      web_view_(web_view) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   gtk_widget_show(GTK_WIDGET(web_view_));
   apply_config(config, icon);
@@ -59,6 +58,7 @@ GtkShellWindow::GtkShellWindow(const WindowConfig& config, WebKitWebView* web_vi
 }
 
 GtkShellWindow::~GtkShellWindow() {
+  g_cancellable_cancel(page_wait_.get());
   if (!window_) return;
   resize_edges_.reset();
   g_signal_handlers_disconnect_by_data(web_view_, this);
@@ -124,8 +124,8 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer self) {
   window->window_ = nullptr;
   window->web_view_ = nullptr;
   window->last_press_.reset();
-  window->emit(WindowEventKind::Destroyed);
-  if (auto done = std::move(window->on_destroyed_)) done();
+  g_cancellable_cancel(window->page_wait_.get());
+  window->destroyed();
 }
 
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
@@ -169,7 +169,7 @@ void GtkShellWindow::on_web_process_gone(WebKitWebView* web_view, WebKitWebProce
   // The page's state lives in the store: a fresh load brings the window back. A page that keeps
   // failing is left blank rather than restarted forever.
   auto* window = static_cast<GtkShellWindow*>(self);
-  if (window->closing_ || !window->page_restarts_.take()) return;
+  if (window->closing() || !window->page_restarts_.take()) return;
   webkit_web_view_reload(web_view);
 }
 
@@ -182,27 +182,12 @@ void GtkShellWindow::send_page_event(std::string_view name, const std::string& d
                                       nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void GtkShellWindow::emit(WindowEventKind kind) {
-  const WindowEvent event{kind};
-  // A listener may add listeners; iterate over the ones present now.
-  const std::vector<WindowEventListener> listeners = listeners_;
-  for (const WindowEventListener& listener : listeners) {
-    try {
-      listener(event);
-    } catch (...) {
-      // A failing listener must neither stop the others nor unwind into GTK.
-    }
-  }
+void GtkShellWindow::finish_page_impl(std::function<void()> done) {
+  wait_for_page_close(web_view_, page_wait_.get(), std::move(done));
 }
 
-void GtkShellWindow::request_close() {
-  if (closing_ || !window_) return;
-  closing_ = true;
-  emit(WindowEventKind::CloseRequested);
-  if (!window_) return;  // a listener destroyed it
-  wait_for_page_close(web_view_, kPageCloseBound, [this] {
-    if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
-  });
+void GtkShellWindow::destroy_impl() {
+  gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
 Result<GdkWindow*> GtkShellWindow::realized() const {
@@ -348,10 +333,6 @@ Result<void> GtkShellWindow::bring_to_front(const std::string& activation_token)
   // Ends the launch feedback the desktop shows for the start that asked.
   if (!activation_token.empty()) gdk_notify_startup_complete_with_id(activation_token.c_str());
   return success();
-}
-
-void GtkShellWindow::add_event_listener(WindowEventListener listener) {
-  if (listener) listeners_.push_back(std::move(listener));
 }
 
 std::string GtkShellWindow::title() const {

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "shell/config.h"
+#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/resize_edges.h"
 #include "shell/lifecycle_limits.h"
 #include "shell/restart_cap.h"
-#include "shell/shell_window.h"
+#include "shell/window_base.h"
 
 namespace kelvarn::gtk {
 
-class GtkShellWindow final : public ShellWindow {
+class GtkShellWindow final : public WindowBase {
  public:
   // Builds and realizes the window around web_view (a new, floating widget) without showing
   // it, so that a position set now applies before the first show. on_destroyed runs once, when
@@ -37,7 +38,6 @@ class GtkShellWindow final : public ShellWindow {
   // Keeps the window above others (the window manager's "always on top").
   void set_keep_above(bool above);
 
-  std::string label() const override { return label_; }
   Result<PhysicalPosition> outer_position() const override;
   Result<PhysicalPosition> inner_position() const override;
   Result<PhysicalSize> outer_size() const override;
@@ -53,7 +53,6 @@ class GtkShellWindow final : public ShellWindow {
   Result<void> close() override;
   Result<void> start_dragging() override;
   Result<void> bring_to_front(const std::string& activation_token) override;
-  void add_event_listener(WindowEventListener listener) override;
   void send_page_event(std::string_view name, const std::string& detail_json) override;
 
   std::string title() const override;
@@ -75,12 +74,13 @@ class GtkShellWindow final : public ShellWindow {
                                   gpointer self);
 
   void apply_config(const WindowConfig& config, GdkPixbuf* icon);
-  void emit(WindowEventKind kind);
-  void request_close();
   Result<GdkWindow*> realized() const;
   Result<GdkRectangle> frame_rect() const;
 
-  std::string label_;
+  bool is_open_impl() const override { return window_ != nullptr; }
+  void finish_page_impl(std::function<void()> done) override;
+  void destroy_impl() override;
+
   bool focus_on_show_ = true;
   bool maximizable_ = true;
   bool minimizable_ = true;
@@ -90,9 +90,8 @@ class GtkShellWindow final : public ShellWindow {
   std::unique_ptr<GdkEvent, EventFree> last_press_;
   // Only a frameless window: a decorated one has the window manager's frame to resize it by.
   std::unique_ptr<ResizeEdges> resize_edges_;
-  std::vector<WindowEventListener> listeners_;
-  std::function<void()> on_destroyed_;
-  bool closing_ = false;
+  // The page's close hook, let go of once the window goes.
+  GObjectPtr<GCancellable> page_wait_{g_cancellable_new()};
   RestartCap page_restarts_{kMaxPageRestarts};
   GdkRectangle last_geometry_{0, 0, 0, 0};
 };

@@ -42,60 +42,27 @@ void send_fence_key(WebKitWebView* web_view) {
   gdk_event_free(event);
 }
 
-struct Wait {
-  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  guint timeout_id = 0;
-  bool finished = false;
-  std::function<void()> done;
-};
-using WaitRef = std::shared_ptr<Wait>;
-
-void finish(Wait& wait) {
-  if (wait.finished) return;
-  wait.finished = true;
-  g_cancellable_cancel(wait.cancellable.get());
-  if (wait.timeout_id != 0) g_source_remove(wait.timeout_id);
-  wait.timeout_id = 0;
-  auto done = std::move(wait.done);
-  if (done) done();
-}
-
 void on_script_done(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<WaitRef> wait(static_cast<WaitRef*>(data));
+  const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
   // A failing or missing hook must not keep the window open: the outcome is not looked at.
   GError* error = nullptr;
   const GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
       WEBKIT_WEB_VIEW(source), result, &error));
   const GErrorPtr owned_error(error);
-  finish(**wait);
-}
-
-gboolean on_timeout(gpointer data) {
-  Wait& wait = **static_cast<WaitRef*>(data);
-  wait.timeout_id = 0;  // this source ends by returning
-  finish(wait);
-  return G_SOURCE_REMOVE;
-}
-
-void drop_ref(gpointer data) {
-  delete static_cast<WaitRef*>(data);
+  if (*done) (*done)();
 }
 
 }  // namespace
 
-void wait_for_page_close(WebKitWebView* web_view, std::chrono::milliseconds bound,
+void wait_for_page_close(WebKitWebView* web_view, GCancellable* cancellable,
                          std::function<void()> done) {
-  auto wait = std::make_shared<Wait>();
-  wait->done = std::move(done);
-  wait->timeout_id = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(bound.count()),
-                                        on_timeout, new WaitRef(wait), drop_ref);
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "fence", "s", kFenceKey);
   // The hook is under way (listening for the key) before the key is sent.
   webkit_web_view_call_async_javascript_function(
-      web_view, kCloseHook, -1, g_variant_dict_end(&arguments), nullptr, nullptr,
-      wait->cancellable.get(), on_script_done, new WaitRef(wait));
+      web_view, kCloseHook, -1, g_variant_dict_end(&arguments), nullptr, nullptr, cancellable,
+      on_script_done, new std::function<void()>(std::move(done)));
   send_fence_key(web_view);
 }
 

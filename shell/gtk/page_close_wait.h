@@ -4,14 +4,13 @@
 
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <functional>
 
 namespace kelvarn::gtk {
 
-// Runs the page's close hook and calls done once: when its promise settles, fails, or after
-// bound, whichever comes first. A page without a hook settles at once.
-void wait_for_page_close(WebKitWebView* web_view, std::chrono::milliseconds bound,
+// Runs the page's close hook and calls done once, when its promise settles, fails or the wait is
+// cancelled (the window bounds the wait itself). A page without a hook settles at once.
+void wait_for_page_close(WebKitWebView* web_view, GCancellable* cancellable,
                          std::function<void()> done);
 
 }  // namespace kelvarn::gtk

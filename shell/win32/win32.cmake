@@ -29,7 +29,7 @@ add_library(kelvarn_shell_win32 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/win32_shell_window.cpp)
 target_link_libraries(kelvarn_shell_win32
   PUBLIC kelvarn_shell_core kelvarn_shell_plugins kelvarn_webview2_sdk
-  PRIVATE kelvarn_app_data kelvarn_platform_core shcore shlwapi ole32 uuid user32 dwmapi)
+  PRIVATE kelvarn_app_data kelvarn_platform_core kelvarn_delayed_call shcore shlwapi ole32 uuid user32 dwmapi)
 
 # The host's settings, as on Linux, put in force by the Windows side.
 include(${PROJECT_SOURCE_DIR}/host/settings/settings.cmake)

@@ -7,7 +7,6 @@
 
 #include "host/resources/windows/resource_ids.h"
 #include "platform/windows/wide_text.h"
-#include "shell/lifecycle_limits.h"
 #include "shell/win32/win32_monitors.h"
 
 namespace kelvarn::win32 {
@@ -18,7 +17,6 @@ constexpr wchar_t kClassName[] = L"KelvarnWindow";
 // The page's background colour, shown for a moment before the page paints and in the borders.
 constexpr COLORREF kBackground = RGB(0x0f, 0x0f, 0x11);
 constexpr UINT kStartDrag = WM_APP + 2;
-constexpr UINT_PTR kCloseTimer = 1;
 // Width of the band along the edges that resizes the window, in logical pixels.
 constexpr double kResizeBorder = 4.0;
 
@@ -81,10 +79,9 @@ WindowIcons program_icons() {
 
 Win32ShellWindow::Win32ShellWindow(const WindowConfig& config, WindowIcons icons,
                                    std::function<void()> on_destroyed)
-    : label_(config.label),
+    : WindowBase(config.label, make_delayed_call(), std::move(on_destroyed)),
       config_(config),
-      resizable_(config.resizable),
-      on_destroyed_(std::move(on_destroyed)) {
+      resizable_(config.resizable) {
   register_class(window_proc);
   auto wide_title = utf8_to_wide(config.title);
   const std::wstring title = wide_title ? *wide_title : std::wstring();
@@ -111,7 +108,7 @@ Win32ShellWindow::Win32ShellWindow(const WindowConfig& config, WindowIcons icons
 
 Win32ShellWindow::~Win32ShellWindow() {
   content_ = nullptr;
-  on_destroyed_ = nullptr;
+  forget_on_destroyed();
   if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -144,7 +141,7 @@ int Win32ShellWindow::resize_border() const {
 }
 
 Result<HWND> Win32ShellWindow::alive() const {
-  if (!hwnd_) return make_error("the window " + label_ + " is gone");
+  if (!hwnd_) return make_error("the window " + label() + " is gone");
   return hwnd_;
 }
 
@@ -280,10 +277,6 @@ Result<void> Win32ShellWindow::bring_to_front(const std::string&) {
   return success();
 }
 
-void Win32ShellWindow::add_event_listener(WindowEventListener listener) {
-  listeners_.push_back(std::move(listener));
-}
-
 void Win32ShellWindow::send_page_event(std::string_view name, const std::string& detail_json) {
   if (content_) content_->send_page_event(name, detail_json);
 }
@@ -328,34 +321,15 @@ Result<bool> Win32ShellWindow::flag(WindowFlag flag) const {
   return make_error("unknown window flag");
 }
 
-void Win32ShellWindow::emit(WindowEventKind kind) {
-  // A listener may add another; iterate over what is there now.
-  const std::vector<WindowEventListener> listeners = listeners_;
-  for (const WindowEventListener& listener : listeners) {
-    try {
-      listener(WindowEvent{kind});
-    } catch (...) {
-      // A listener's failure must not keep the window from closing.
-    }
-  }
-}
-
-void Win32ShellWindow::request_close() {
-  if (closing_ || !hwnd_) return;
-  closing_ = true;
-  emit(WindowEventKind::CloseRequested);
-  if (!hwnd_) return;
+void Win32ShellWindow::finish_page_impl(std::function<void()> done) {
   if (!content_) {
-    destroy_now();
+    done();
     return;
   }
-  SetTimer(hwnd_, kCloseTimer, static_cast<UINT>(kPageCloseBound.count()), nullptr);
-  content_->finish_page([this] { destroy_now(); });
+  content_->finish_page(std::move(done));
 }
 
-void Win32ShellWindow::destroy_now() {
-  if (!hwnd_) return;
-  KillTimer(hwnd_, kCloseTimer);
+void Win32ShellWindow::destroy_impl() {
   DestroyWindow(hwnd_);
 }
 
@@ -459,12 +433,6 @@ LRESULT Win32ShellWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kStartDrag:
       drag_now();
       return 0;
-    case WM_TIMER:
-      if (wparam == kCloseTimer) {
-        destroy_now();
-        return 0;
-      }
-      break;
     case WM_CLOSE:
       request_close();
       return 0;
@@ -472,8 +440,7 @@ LRESULT Win32ShellWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       hwnd_ = nullptr;
       content_ = nullptr;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      emit(WindowEventKind::Destroyed);
-      if (auto done = std::move(on_destroyed_)) done();
+      destroyed();
       return 0;
     }
     default:

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "shell/config.h"
-#include "shell/shell_window.h"
 #include "shell/win32/window_content.h"
+#include "shell/window_base.h"
 
 namespace kelvarn::win32 {
 
@@ -24,7 +24,7 @@ struct WindowIcons {
 // The program file's own icon group, in the system's large and small icon sizes.
 WindowIcons program_icons();
 
-class Win32ShellWindow final : public ShellWindow {
+class Win32ShellWindow final : public WindowBase {
  public:
   // Creates the window hidden, so that a position set now applies before the first show.
   // on_destroyed runs once, after the system has destroyed the window.
@@ -43,7 +43,6 @@ class Win32ShellWindow final : public ShellWindow {
   // Keeps the window above the windows that are not kept on top themselves.
   Result<void> set_keep_on_top(bool on);
 
-  std::string label() const override { return label_; }
   Result<PhysicalPosition> outer_position() const override;
   Result<PhysicalPosition> inner_position() const override;
   Result<PhysicalSize> outer_size() const override;
@@ -59,7 +58,6 @@ class Win32ShellWindow final : public ShellWindow {
   Result<void> close() override;
   Result<void> start_dragging() override;
   Result<void> bring_to_front(const std::string& activation_token) override;
-  void add_event_listener(WindowEventListener listener) override;
   void send_page_event(std::string_view name, const std::string& detail_json) override;
 
   std::string title() const override;
@@ -71,20 +69,17 @@ class Win32ShellWindow final : public ShellWindow {
   LRESULT hit_test(POINT screen) const;
   void limit_size(MINMAXINFO& info) const;
   int resize_border() const;
-  void emit(WindowEventKind kind);
-  void request_close();
-  void destroy_now();
   void drag_now();
   Result<HWND> alive() const;
 
-  std::string label_;
+  bool is_open_impl() const override { return hwnd_ != nullptr; }
+  void finish_page_impl(std::function<void()> done) override;
+  void destroy_impl() override;
+
   WindowConfig config_;
   bool resizable_ = true;
   HWND hwnd_ = nullptr;
   WindowContent* content_ = nullptr;
-  std::vector<WindowEventListener> listeners_;
-  std::function<void()> on_destroyed_;
-  bool closing_ = false;
 };
 
 }  // namespace kelvarn::win32
