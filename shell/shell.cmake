@@ -7,6 +7,7 @@ add_library(kelvarn_shell_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/access_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/activation_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/app_core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/asset_catalog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bridge_router.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bridge_script.cpp

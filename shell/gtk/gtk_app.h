@@ -1,6 +1,8 @@
 #pragma once
 
-// The running application: web context, windows and their bridges.
+// The running application on GTK and WebKit: the web context, and each window's web view and
+// bridge. A signal asking the program to stop, and the end of the desktop session, close every
+// window as a close from the window would.
 
 #include <webkit2/webkit2.h>
 
@@ -9,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/app_builder.h"
-#include "shell/asset_catalog.h"
-#include "shell/bridge_router.h"
+#include "shell/app_core.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/content_filter.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -24,49 +23,35 @@
 
 namespace kelvarn::gtk {
 
-class GtkApp final : public App {
+class GtkApp final : public AppCore {
  public:
   GtkApp(BuiltApp app, std::span<const EmbeddedAsset> assets, RunOptions options);
-  GtkApp(const GtkApp&) = delete;
-  GtkApp& operator=(const GtkApp&) = delete;
-
-  // Everything up to the first show; the texts of failures are fatal start-up messages.
-  Result<void> start();
-  // The main loop, then the plug-ins' exit work. Returns the exit code. A signal asking the
-  // program to stop, and the end of the desktop session, close every window as a close from the
-  // window would.
-  int run();
-
-  Window* window(std::string_view label) override;
+  ~GtkApp() override;
 
  private:
-  struct Slot {
-    std::unique_ptr<ScriptBridge> bridge;  // outlives the window's content manager
-    std::unique_ptr<GtkShellWindow> window;
-    bool show = true;
-    std::string url;  // loaded once the content filter is in place
-  };
+  Result<void> prepare_impl() override;
+  Result<std::unique_ptr<WindowBase>> create_window_impl(
+      const WindowConfig& config, std::function<void()> on_destroyed) override;
+  std::string page_url_impl(const std::string& page) const override;
+  Result<void> load_pages_impl() override;
+  void show_impl(WindowBase& window) override;
+  int run_loop_impl() override;
+  void quit_loop_impl() override;
+  void plugins_finished_impl() override;
 
-  Result<void> prepare_context();
   Result<void> block_remote_content();
-  Result<void> create_window(const WindowConfig& config, GdkPixbuf* icon);
-  std::vector<std::string> start_scripts() const;
   WebKitWebView* automation_view();
-  void on_window_destroyed();
-  void close_all_windows();
+  GtkShellWindow& window_in(Slot& slot);
 
-  BuiltApp app_;
   RunOptions options_;
-  AssetCatalog catalog_;
-  BridgeRouter router_;
   GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<GdkPixbuf> icon_;
   FilterPtr filter_;
   std::unique_ptr<AutomationHost> automation_;
-  std::vector<Slot> windows_;
+  // One per window; each outlives its window's content manager.
+  std::vector<std::unique_ptr<ScriptBridge>> bridges_;
   std::unique_ptr<StopSignals> stop_signals_;
   std::unique_ptr<SessionEnd> session_end_;
-  int live_windows_ = 0;
-  bool looping_ = false;
 };
 
 }  // namespace kelvarn::gtk

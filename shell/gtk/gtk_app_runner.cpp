@@ -9,8 +9,7 @@ namespace kelvarn {
 Result<int> run_app(BuiltApp app, std::span<const EmbeddedAsset> assets,
                     const RunOptions& options) {
   gtk::GtkApp running(std::move(app), assets, options);
-  if (const Result<void> started = running.start(); !started) return make_error(started.error());
-  return running.run();
+  return running.start_and_run();
 }
 
 }  // namespace kelvarn

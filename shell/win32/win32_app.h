@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
-#include "shell/app_builder.h"
-#include "shell/asset_catalog.h"
-#include "shell/bridge_router.h"
+#include "shell/app_core.h"
 #include "shell/lifecycle_limits.h"
 #include "shell/restart_cap.h"
 #include "shell/win32/web_view_host.h"
@@ -28,39 +25,32 @@ namespace kelvarn::win32 {
 // with its message.
 Result<int> run_app(BuiltApp app, std::span<const EmbeddedAsset> assets);
 
-class Win32App final : public App {
+class Win32App final : public AppCore {
  public:
   Win32App(BuiltApp app, std::span<const EmbeddedAsset> assets);
-  Win32App(const Win32App&) = delete;
-  Win32App& operator=(const Win32App&) = delete;
-
-  Result<void> start();
-  int run();
-
-  Window* window(std::string_view label) override;
 
  private:
-  struct Slot {
-    std::unique_ptr<Win32ShellWindow> window;
-    std::unique_ptr<WebViewHost> content;
-    std::string url;
-  };
+  Result<void> prepare_impl() override;
+  Result<std::unique_ptr<WindowBase>> create_window_impl(
+      const WindowConfig& config, std::function<void()> on_destroyed) override;
+  std::string page_url_impl(const std::string& page) const override;
+  Result<void> load_pages_impl() override;
+  void show_impl(WindowBase& window) override;
+  int run_loop_impl() override;
+  void quit_loop_impl() override;
 
-  Result<void> create_window(const WindowConfig& config, WindowIcons icons);
   Result<void> request_environment();
   void attach_web_views(Result<ComPtr<ICoreWebView2Environment>> environment);
   // The runtime's browser process ended: new web views in a new environment, a few times.
   void restart_web_views();
   std::string start_script() const;
-  void on_window_destroyed();
+  static Win32ShellWindow& window_in(Slot& slot);
 
-  BuiltApp app_;
-  AssetCatalog catalog_;
-  BridgeRouter router_;
-  std::vector<Slot> windows_;
-  int live_windows_ = 0;
   std::optional<WebView2Runtime> runtime_;
   std::filesystem::path web_view_data_;
+  WindowIcons icons_;
+  // The web view of each window, in the windows' order; replaced when the browser restarts.
+  std::vector<std::unique_ptr<WebViewHost>> contents_;
   bool restarting_ = false;
   RestartCap browser_restarts_{kMaxBrowserRestarts};
 };
