@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "commands/dispatcher.h"
+#include "host/app_composition.h"
 #include "host/app_config.h"
 #include "host/panel_key/panel_key_settings.h"
 #include "host/settings/quick_save_settings.h"
-#include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
 #include "host/window_state.h"
 #include "platform/app_data.h"
@@ -33,7 +33,6 @@
 #include "platform/single_instance.h"
 #include "quicksave/paste_plugin.h"
 #include "quicksave/quick_save_plugin.h"
-#include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
 #include "shell/gtk/desktop_window.h"
 #include "shell/gtk/engine_options.h"
@@ -42,10 +41,6 @@
 #include "shell/gtk/item_drops.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/toolkit.h"
-#include "shell/plugins/app/app_plugin.h"
-#include "shell/plugins/dialog/dialog_plugin.h"
-#include "shell/plugins/store/store_plugin.h"
-#include "shell/plugins/window/window_plugin.h"
 #include "shell/run_options.h"
 #include "shell/startup_error.h"
 #include "shell/window.h"
@@ -237,26 +232,14 @@ int main(int argc, char** argv) {
                              }});
   kelvarn::PastePlugin& paste_ref = *paste;
 
-  kelvarn::AppBuilder builder;
-  builder.plugin(std::make_unique<kelvarn::StorePlugin>())
-      .plugin(
-          std::make_unique<kelvarn::DialogPlugin>(std::make_unique<kelvarn::gtk::GtkFilePicker>()))
-      .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
-      .plugin(std::make_unique<kelvarn::WindowPlugin>())
-      .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
-      .plugin(std::move(quick_save))
-      .plugin(std::move(panel_key))
-      .plugin(std::move(paste))
-      .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
-        return dispatcher.dispatch(invocation);
-      })
-      .setup([&instance, &settings, &quick_save_ref, &panel_key_ref, &paste_ref,
-              &drag_window](kelvarn::App& app) {
-        drag_window = app.window("main");
-        return setup(app, *instance, settings, quick_save_ref, panel_key_ref, paste_ref);
-      });
-
-  kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
+  kelvarn::Result<kelvarn::BuiltApp> app = kelvarn::compose_app(kelvarn::AppParts{
+      std::make_unique<kelvarn::gtk::GtkFilePicker>(), &settings, std::move(quick_save),
+      std::move(panel_key), std::move(paste), &dispatcher,
+      [&instance, &settings, &quick_save_ref, &panel_key_ref, &paste_ref,
+       &drag_window](kelvarn::App& running) {
+        drag_window = running.window("main");
+        return setup(running, *instance, settings, quick_save_ref, panel_key_ref, paste_ref);
+      }});
   if (!app) kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, app.error()));
 
   const kelvarn::Result<int> code =

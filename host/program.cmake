@@ -3,10 +3,13 @@
 add_library(kelvarn_app_config STATIC ${CMAKE_CURRENT_LIST_DIR}/app_config.cpp)
 target_link_libraries(kelvarn_app_config PUBLIC kelvarn_shell_core)
 
+include(${CMAKE_CURRENT_LIST_DIR}/app_composition.cmake)
+
 add_executable(kelvarn ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 set_target_properties(kelvarn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(kelvarn PRIVATE
   kelvarn_app_config
+  kelvarn_app_composition
   kelvarn_shell_gtk
   kelvarn_shell_plugins
   kelvarn_embedded_assets

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "commands/dispatcher.h"
+#include "host/app_composition.h"
 #include "host/app_config.h"
 #include "host/panel_key/panel_key_settings.h"
 #include "host/settings/quick_save_settings.h"
-#include "host/settings/settings_plugin.h"
 #include "host/settings/settings_service.h"
 #include "host/window_state.h"
 #include "host/windows_settings.h"
@@ -29,12 +29,7 @@
 #include "platform/windows/win32_notifier.h"
 #include "quicksave/paste_plugin.h"
 #include "quicksave/quick_save_plugin.h"
-#include "shell/app_builder.h"
 #include "shell/assets/embedded_assets.h"
-#include "shell/plugins/app/app_plugin.h"
-#include "shell/plugins/dialog/dialog_plugin.h"
-#include "shell/plugins/store/store_plugin.h"
-#include "shell/plugins/window/window_plugin.h"
 #include "shell/run_options.h"
 #include "shell/startup_error.h"
 #include "shell/win32/message_loop.h"
@@ -111,25 +106,14 @@ int main(int argc, char** argv) {
       kelvarn::PanelKeyServices{&panel_hot_key, kelvarn::foreground_is_ours});
   kelvarn::PanelKeyPlugin& panel_key_ref = *panel_key;
 
-  kelvarn::AppBuilder builder;
-  builder.plugin(std::make_unique<kelvarn::StorePlugin>())
-      .plugin(std::make_unique<kelvarn::DialogPlugin>(
-          std::make_unique<kelvarn::win32::Win32FilePicker>()))
-      .plugin(std::make_unique<kelvarn::AppPlugin>(kelvarn::make_app_config().identity))
-      .plugin(std::make_unique<kelvarn::WindowPlugin>())
-      .plugin(std::make_unique<kelvarn::SettingsPlugin>(settings))
-      .plugin(std::move(quick_save))
-      .plugin(std::move(panel_key))
-      .plugin(std::make_unique<kelvarn::PastePlugin>(
-          kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop, {}}))
-      .command_handler([&dispatcher](kelvarn::Invocation& invocation) {
-        return dispatcher.dispatch(invocation);
-      })
-      .setup([&instance, &settings, &quick_save_ref, &panel_key_ref](kelvarn::App& app) {
-        return setup(app, *instance, settings, quick_save_ref, panel_key_ref);
-      });
-
-  kelvarn::Result<kelvarn::BuiltApp> app = std::move(builder).build(kelvarn::make_app_config());
+  kelvarn::Result<kelvarn::BuiltApp> app = kelvarn::compose_app(kelvarn::AppParts{
+      std::make_unique<kelvarn::win32::Win32FilePicker>(), &settings, std::move(quick_save),
+      std::move(panel_key),
+      std::make_unique<kelvarn::PastePlugin>(
+          kelvarn::PasteServices{&clipboard_reader, kelvarn::post_to_main_loop, {}}),
+      &dispatcher, [&instance, &settings, &quick_save_ref, &panel_key_ref](kelvarn::App& running) {
+        return setup(running, *instance, settings, quick_save_ref, panel_key_ref);
+      }});
   if (!app) kelvarn::fatal(kelvarn::running_error(kelvarn::kProductName, app.error()));
 
   const kelvarn::Result<int> code =

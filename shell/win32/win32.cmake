@@ -34,6 +34,7 @@ target_link_libraries(kelvarn_shell_win32
 # The host's settings, as on Linux, put in force by the Windows side.
 include(${PROJECT_SOURCE_DIR}/host/settings/settings.cmake)
 include(${PROJECT_SOURCE_DIR}/host/panel_key/panel_key.cmake)
+include(${PROJECT_SOURCE_DIR}/host/app_composition.cmake)
 add_library(kelvarn_windows_settings STATIC ${PROJECT_SOURCE_DIR}/host/windows_settings.cpp)
 target_link_libraries(kelvarn_windows_settings
   PUBLIC kelvarn_host_settings kelvarn_shell_win32
@@ -44,6 +45,7 @@ add_executable(kelvarn WIN32 ${PROJECT_SOURCE_DIR}/host/windows_main.cpp
 set_target_properties(kelvarn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(kelvarn PRIVATE
   kelvarn_app_config
+  kelvarn_app_composition
   kelvarn_shell_win32
   kelvarn_shell_plugins
   kelvarn_store_plugin
