@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "host/resources/windows/resource_ids.h"
+#include "shell/win32/resource_ids.h"
 #include "platform/windows/wide_text.h"
 #include "shell/win32/win32_monitors.h"
 

@@ -47,13 +47,14 @@ function(kelvarn_configure_windows_resources out_rc)
   # a changed icon size must configure it again.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${icon_files})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${icon_files};${resource_dir}/kelvarn.manifest;${resource_dir}/resource_ids.h")
+    "${icon_files};${resource_dir}/kelvarn.manifest;${PROJECT_SOURCE_DIR}/shell/win32/resource_ids.h")
   set(${out_rc} ${rc} PARENT_SCOPE)
 endfunction()
 
 kelvarn_configure_windows_resources(kelvarn_windows_rc)
 add_library(kelvarn_windows_resources OBJECT ${kelvarn_windows_rc})
-target_include_directories(kelvarn_windows_resources PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# The ids are the Windows shell's, which reads the resources back.
+target_include_directories(kelvarn_windows_resources PRIVATE ${PROJECT_SOURCE_DIR}/shell/win32)
 # Replaces the directory's compile options: the warning flags given to the C++ compiler mean
 # nothing to windres. The script is UTF-8.
 set_property(TARGET kelvarn_windows_resources PROPERTY COMPILE_OPTIONS --codepage=65001)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/png_decoder.h"
-#include "host/resources/windows/resource_ids.h"
+#include "shell/win32/resource_ids.h"
 #include "tests/windows/resources/activation_context.h"
 #include "tests/windows/resources/icon_group.h"
 #include "tests/windows/resources/os_icon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Resource ids shared by the resource script and the code that reads the resources back.
+// Resource ids shared by the program file's resource script and the shell, which reads them back.
 // Plain defines: the resource compiler's preprocessor reads this file too.
 
 // The id Windows looks up for an application's own icon (the value of IDI_APPLICATION).
