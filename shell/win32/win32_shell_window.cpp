@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "shell/win32/resource_ids.h"
 #include "platform/windows/wide_text.h"
+#include "shell/win32/resource_ids.h"
 #include "shell/win32/win32_monitors.h"
 
 namespace kelvarn::win32 {
