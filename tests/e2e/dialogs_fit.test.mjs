@@ -41,9 +41,9 @@ async function scroll_to(app, selector) {
   return seen;
 }
 
-// Ctrl+V in the panel, the focus outside the text fields, with what `hold` puts on the clipboard.
-async function ctrl_v(app, hold) {
-  await hold(new Clipboard(app.display));
+// Ctrl+V in the panel, the focus outside the text fields, with what `hold` puts on `clip`.
+async function ctrl_v(app, clip, hold) {
+  await hold(clip);
   await click(await element(app, '.holster-header .section-label'));
   await focus_window(app.display, await find_window(app.display));
   await press_keys(app.display, 'ctrl+v');
@@ -69,16 +69,16 @@ const DIALOGS = [
     name: 'the copy dialog',
     card: '.save-dialog:has(.copy-files-list)',
     saves: true,
-    async open(app, source) {
+    async open(app, source, clip) {
       const list = `copy\n${pathToFileURL(path.join(source, 'report.pdf'))}\n${pathToFileURL(path.join(source, 'album'))}`;
-      await ctrl_v(app, (clip) => clip.hold_bytes('x-special/gnome-copied-files', Buffer.from(list)));
+      await ctrl_v(app, clip, (owner) => owner.hold_bytes('x-special/gnome-copied-files', Buffer.from(list)));
     },
   },
   {
     name: 'the screenshot dialog',
     card: '.save-dialog',
     saves: true,
-    open: (app) => ctrl_v(app, (clip) => clip.hold_png_file(SHOT_FILE)),
+    open: (app, source, clip) => ctrl_v(app, clip, (owner) => owner.hold_png_file(SHOT_FILE)),
   },
 ];
 
@@ -103,6 +103,9 @@ runs_test(`every dialog can be scrolled through at scale 2 and text size 17, ${w
   writeFileSync(path.join(source, 'album', 'photo.jpg'), 'y'.repeat(1500));
   if (geometry) write_geometry_text(runs.dirs, JSON.stringify(geometry));
   const app = await runs.start({ env: { GDK_SCALE: '2' } });
+  // The clipboard's owner is another program: it must end with the test, or it outlives it.
+  const clip = new Clipboard(app.display);
+  t.after(() => clip.clear());
   await wait_for_view(app);
   const id = await find_window(app.display);
   assert.equal(await app.script('return devicePixelRatio'), 2);
@@ -117,7 +120,7 @@ runs_test(`every dialog can be scrolled through at scale 2 and text size 17, ${w
         });
       }
       const saved_before = readdirSync(folder).length;
-      await dialog.open(app, source);
+      await dialog.open(app, source, clip);
       await wait_until(() => app.script(`return document.querySelector('${dialog.card} .save-dialog-save') !== null`), {
         what: dialog.name,
       });
@@ -141,10 +144,7 @@ runs_test(`every dialog can be scrolled through at scale 2 and text size 17, ${w
       const beside = pixel_at(shot, (save.left - 3) * 2, middle);
       assert.ok(!same_colour(border, beside), `Save's border on the screen: rgb(${border}) beside rgb(${beside})`);
 
-      await app.script(`window.__log=[]; for (const t of ['mousedown','mouseup','click','focusin','scroll']) addEventListener(t, (e)=>__log.push(t+':'+(e.target.className||e.target.nodeName||'doc')+':'+(e.target.placeholder||'')+':'+(document.querySelector('.save-dialog-overlay')||{}).scrollTop), true)`);
       await click_at(app, `${dialog.card} .save-dialog-save`);
-      await sleep(1000);
-      console.log(JSON.stringify(await app.script('return __log')));
       await wait_until(() => app.script(`return document.querySelector('${dialog.card}') === null`), {
         what: `${dialog.name} to close`,
       });
